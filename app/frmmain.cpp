@@ -1,0 +1,131 @@
+#include "app/frmmain.h"
+
+#include "app/Resources.h"
+#include "engine/ListBox.h"
+#include "engine/Process.h"
+#include "engine/Screen.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+// Design places are in twips, as the window was laid out.
+void placeTwips(QWidget* widget, int left, int top, int width, int height)
+{
+    widget->setGeometry(engine::twipsToPixelsX(left), engine::twipsToPixelsY(top),
+                        engine::twipsToPixelsX(width), engine::twipsToPixelsY(height));
+}
+
+const QString kMp3Filter = QStringLiteral("Mp3 File(*.mp3)|*.mp3");
+
+} // namespace
+
+frmmain::frmmain(QWidget* parent)
+    : engine::Form(parent)
+    , MergeOutput(this, QStringLiteral("MergeOutput"))
+    , AddFile(this, QStringLiteral("AddFile"))
+    , AddFolder(this, QStringLiteral("AddFolder"))
+{
+    initTrackfuseResources();
+    m_Design = engine::DesignData::fromFile(QStringLiteral(":/app/frmmain.json"));
+
+    setObjectName(QStringLiteral("frmmain"));
+    setWindowTitle(QStringLiteral("Trackfuse"));
+    Move(0, 0, 7935, 6165);
+
+    xp_canvas1 = new QWidget(this);
+    xp_canvas1->setObjectName(QStringLiteral("xp_canvas1"));
+    placeTwips(xp_canvas1, 0, 0, 7935, 6135);
+
+    Command3 = makeCommandButton(QStringLiteral("Command3"), 240, 600, 1215, 495);
+    Command4 = makeCommandButton(QStringLiteral("Command4"), 1440, 600, 1335, 495);
+    Command1 = makeCommandButton(QStringLiteral("Command1"), 2760, 600, 1095, 495);
+    Command2 = makeCommandButton(QStringLiteral("Command2"), 3840, 600, 1095, 495);
+
+    lstFiles = new engine::ListBox(xp_canvas1);
+    lstFiles->setObjectName(QStringLiteral("lstFiles"));
+    placeTwips(lstFiles, 120, 1320, 7695, 4155);
+    lstFiles->setOLEDropMode(engine::ListBox::DropMode::Manual);
+
+    Label1 = new QLabel(QStringLiteral("Files: 0"), xp_canvas1);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    placeTwips(Label1, 6240, 5640, 1575, 375);
+    Label1->setAutoFillBackground(true);
+    QPalette labelPalette = Label1->palette();
+    labelPalette.setColor(QPalette::Window, QColor(236, 233, 216));
+    labelPalette.setColor(QPalette::WindowText, Qt::black);
+    Label1->setPalette(labelPalette);
+    Label1->setFont(QFont(QStringLiteral("MS Sans Serif"), 12));
+
+    AddFile.DialogTitle = QStringLiteral("Add File");
+    AddFile.Filter = kMp3Filter;
+    AddFolder.DialogTitle = QStringLiteral("Add Folder");
+    MergeOutput.DialogTitle = QStringLiteral("Output Path");
+    MergeOutput.Filter = kMp3Filter;
+
+    connect(Command1, &QPushButton::clicked, this, &frmmain::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &frmmain::Command2_Click);
+    connect(Command3, &QPushButton::clicked, this, &frmmain::Command3_Click);
+
+    setTabOrder(xp_canvas1, Command2);
+    setTabOrder(Command2, Command1);
+    setTabOrder(Command1, Command4);
+    setTabOrder(Command4, Command3);
+    setTabOrder(Command3, lstFiles);
+}
+
+QPushButton* frmmain::makeCommandButton(const QString& name, int left, int top, int width,
+                                        int height)
+{
+    const engine::PropertyBag bag = m_Design.bagFor(name);
+    auto* button = new QPushButton(bag.ReadProperty(QStringLiteral("Caption"), name).toString(),
+                                   xp_canvas1);
+    button->setObjectName(name);
+    button->setFont(engine::PropertyBag::toFont(bag.ReadProperty(QStringLiteral("Font")),
+                                                button->font()));
+    placeTwips(button, left, top, width, height);
+    return button;
+}
+
+void frmmain::CenterForm(engine::Form& form)
+{
+    const QSizeF screen = engine::screenSizeTwips();
+    const float left = static_cast<float>(screen.width()) / 2 - static_cast<float>(form.Width()) / 2;
+    const float top =
+        static_cast<float>(screen.height()) / 2 - static_cast<float>(form.Height()) / 2;
+    form.setLeft(left);
+    form.setTop(top);
+}
+
+void frmmain::Form_Load() { CenterForm(*this); }
+
+void frmmain::Form_Resize()
+{
+    if (WindowState() != Normal)
+        return;
+    setWidth(kFixedWidth);
+    setHeight(kFixedHeight);
+}
+
+void frmmain::UpdateCount()
+{
+    Label1->setText(QStringLiteral("Files: ") + QString::number(lstFiles->ListCount()));
+}
+
+void frmmain::Command1_Click()
+{
+    // Merge: added with the merge script writer.
+}
+
+void frmmain::Command2_Click() { engine::EndProgram(); }
+
+void frmmain::Command3_Click()
+{
+    AddFile.FileName.clear();
+    AddFile.ShowOpen();
+    if (AddFile.FileName.isEmpty())
+        return;
+    lstFiles->AddItem(AddFile.FileName);
+    UpdateCount();
+}

@@ -1,0 +1,81 @@
+#include "engine/CommonDialog.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace engine {
+
+namespace {
+
+CommonDialog::Answerer& answerer()
+{
+    static CommonDialog::Answerer instance;
+    return instance;
+}
+
+} // namespace
+
+void CommonDialog::setAnswerer(Answerer answerer_) { answerer() = std::move(answerer_); }
+
+CommonDialog::CommonDialog(QWidget* owner, const QString& objectName)
+    : QObject(owner)
+    , m_Owner(owner)
+{
+    setObjectName(objectName);
+}
+
+QString CommonDialog::FileTitle() const
+{
+    if (FileName.isEmpty())
+        return {};
+    return QFileInfo(FileName).fileName();
+}
+
+void CommonDialog::ShowOpen() { show(Mode::Open); }
+
+void CommonDialog::ShowSave() { show(Mode::Save); }
+
+QStringList CommonDialog::nameFilters(const QString& filter)
+{
+    QStringList result;
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts.at(i + 1);
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        result << QStringLiteral("%1 (%2)").arg(parts.at(i), patterns);
+    }
+    return result;
+}
+
+void CommonDialog::show(Mode mode)
+{
+    const QString chosen = answerer() ? answerer()(*this, mode) : askPerson(mode);
+    if (chosen.isEmpty())
+        return;
+    FileName = chosen;
+    // Like the platform dialog, confirming a name moves the process into its folder; a later
+    // folder listing relies on that.
+    QDir::setCurrent(QFileInfo(chosen).absolutePath());
+}
+
+QString CommonDialog::askPerson(Mode mode) const
+{
+    QFileDialog dialog(m_Owner, DialogTitle);
+    // Qt's own dialog behaves the same on every desktop, and is the one the tests drive.
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(mode == Mode::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    const QStringList filters = nameFilters(Filter);
+    if (!filters.isEmpty())
+        dialog.setNameFilters(filters);
+    if (!FileName.isEmpty())
+        dialog.selectFile(FileName);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    const QStringList files = dialog.selectedFiles();
+    return files.isEmpty() ? QString() : files.constFirst();
+}
+
+} // namespace engine

@@ -1,0 +1,154 @@
+#include "engine/ListBox.h"
+
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+
+namespace engine {
+
+int mouseButtonCode(Qt::MouseButtons buttons)
+{
+    int code = 0;
+    if (buttons & Qt::LeftButton)
+        code |= 1;
+    if (buttons & Qt::RightButton)
+        code |= 2;
+    if (buttons & Qt::MiddleButton)
+        code |= 4;
+    return code;
+}
+
+int shiftCode(Qt::KeyboardModifiers modifiers)
+{
+    int code = 0;
+    if (modifiers & Qt::ShiftModifier)
+        code |= 1;
+    if (modifiers & Qt::ControlModifier)
+        code |= 2;
+    if (modifiers & Qt::AltModifier)
+        code |= 4;
+    return code;
+}
+
+ListBox::ListBox(QWidget* parent)
+    : QListWidget(parent)
+{
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSortingEnabled(false);
+    setUniformItemSizes(true);
+}
+
+QString ListBox::List(int index) const
+{
+    const QListWidgetItem* entry = item(index);
+    return entry ? entry->text() : QString();
+}
+
+void ListBox::setList(int index, const QString& text)
+{
+    if (QListWidgetItem* entry = item(index))
+        entry->setText(text);
+}
+
+int ListBox::ListIndex() const
+{
+    const QList<QListWidgetItem*> selected = selectedItems();
+    return selected.isEmpty() ? -1 : row(selected.constFirst());
+}
+
+void ListBox::setListIndex(int index)
+{
+    if (index < 0 || index >= count()) {
+        clearSelection();
+        return;
+    }
+    setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
+}
+
+bool ListBox::AddItem(const QString& text)
+{
+    if (count() >= kMaxEntries)
+        return false;
+    addItem(text);
+    return true;
+}
+
+int ListBox::AddItems(const QStringList& texts)
+{
+    const int room = kMaxEntries - count();
+    const int taken = static_cast<int>(std::min<qsizetype>(room, texts.size()));
+    if (taken <= 0)
+        return 0;
+    addItems(texts.mid(0, taken));
+    return taken;
+}
+
+void ListBox::RemoveItem(int index)
+{
+    delete takeItem(index);
+}
+
+QStringList ListBox::entries() const
+{
+    QStringList result;
+    result.reserve(count());
+    for (int i = 0; i < count(); ++i)
+        result << item(i)->text();
+    return result;
+}
+
+void ListBox::setOLEDropMode(DropMode mode)
+{
+    m_DropMode = mode;
+    setAcceptDrops(mode == DropMode::Manual);
+    viewport()->setAcceptDrops(mode == DropMode::Manual);
+    setDragDropMode(mode == DropMode::Manual ? QAbstractItemView::DropOnly
+                                             : QAbstractItemView::NoDragDrop);
+}
+
+void ListBox::mousePressEvent(QMouseEvent* event)
+{
+    const QPointF pos = event->position();
+    if (event->button() == Qt::RightButton) {
+        // A right press only reports itself; the selection stays where it was.
+        event->accept();
+        Q_EMIT MouseDown(2, shiftCode(event->modifiers()), pos.x(), pos.y());
+        return;
+    }
+    QListWidget::mousePressEvent(event);
+    Q_EMIT MouseDown(mouseButtonCode(event->button()), shiftCode(event->modifiers()), pos.x(),
+                     pos.y());
+}
+
+void ListBox::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (m_DropMode == DropMode::Manual && event->mimeData()->hasUrls()) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+        return;
+    }
+    event->ignore();
+}
+
+void ListBox::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (m_DropMode == DropMode::Manual && event->mimeData()->hasUrls()) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+        return;
+    }
+    event->ignore();
+}
+
+void ListBox::dropEvent(QDropEvent* event)
+{
+    if (m_DropMode != DropMode::Manual) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    Q_EMIT OLEDragDrop(event->mimeData());
+}
+
+} // namespace engine
