@@ -2,6 +2,7 @@
 
 #include "app/Resources.h"
 #include "engine/ListBox.h"
+#include "engine/MessageBox.h"
 #include "engine/Process.h"
 #include "engine/Screen.h"
 
@@ -79,11 +80,11 @@ QPushButton* frmmain::makeCommandButton(const QString& name, int left, int top, 
                                         int height)
 {
     const engine::PropertyBag bag = m_Design.bagFor(name);
-    auto* button = new QPushButton(bag.ReadProperty(QStringLiteral("Caption"), name).toString(),
-                                   xp_canvas1);
+    auto* button =
+        new QPushButton(bag.ReadProperty(QStringLiteral("Caption"), name).toString(), xp_canvas1);
     button->setObjectName(name);
-    button->setFont(engine::PropertyBag::toFont(bag.ReadProperty(QStringLiteral("Font")),
-                                                button->font()));
+    button->setFont(
+        engine::PropertyBag::toFont(bag.ReadProperty(QStringLiteral("Font")), button->font()));
     placeTwips(button, left, top, width, height);
     return button;
 }
@@ -91,14 +92,18 @@ QPushButton* frmmain::makeCommandButton(const QString& name, int left, int top, 
 void frmmain::CenterForm(engine::Form& form)
 {
     const QSizeF screen = engine::screenSizeTwips();
-    const float left = static_cast<float>(screen.width()) / 2 - static_cast<float>(form.Width()) / 2;
+    const float left =
+        static_cast<float>(screen.width()) / 2 - static_cast<float>(form.Width()) / 2;
     const float top =
         static_cast<float>(screen.height()) / 2 - static_cast<float>(form.Height()) / 2;
     form.setLeft(left);
     form.setTop(top);
 }
 
-void frmmain::Form_Load() { CenterForm(*this); }
+void frmmain::Form_Load()
+{
+    CenterForm(*this);
+}
 
 void frmmain::Form_Resize()
 {
@@ -115,10 +120,31 @@ void frmmain::UpdateCount()
 
 void frmmain::Command1_Click()
 {
-    // Merge: added with the merge script writer.
+    mergeList(&merge::MergeRunner::Merge);
 }
 
-void frmmain::Command2_Click() { engine::EndProgram(); }
+void frmmain::Generate()
+{
+    mergeList(&merge::MergeRunner::Generate);
+}
+
+void frmmain::mergeList(MergeStep step)
+{
+    if (lstFiles->ListCount() == 0)
+        return;
+    MergeOutput.FileName.clear();
+    MergeOutput.ShowSave();
+    if (MergeOutput.FileName.isEmpty())
+        return;
+    const merge::MergeOutcome outcome = (Merger.*step)(lstFiles->entries(), MergeOutput.FileName);
+    if (!outcome.ok())
+        engine::ShowError(this, outcome.error);
+}
+
+void frmmain::Command2_Click()
+{
+    engine::EndProgram();
+}
 
 void frmmain::Command3_Click()
 {

@@ -3,6 +3,7 @@
 #include "engine/CommonDialog.h"
 #include "engine/DesignData.h"
 #include "engine/Form.h"
+#include "merge/MergeRunner.h"
 
 class QLabel;
 class QMimeData;
@@ -30,6 +31,8 @@ public:
     void Command1_Click();
     void Command2_Click();
     void Command3_Click();
+    // Writes the merge script beside the output without running it.
+    void Generate();
 
     // Sets the count label from the list's count.
     void UpdateCount();
@@ -46,13 +49,20 @@ public:
     engine::CommonDialog AddFile;
     engine::CommonDialog AddFolder;
 
+    // Writes and starts the merge script; tests point it at their own folders.
+    merge::MergeRunner Merger;
+
 protected:
     void Form_Load() override;
     void Form_Resize() override;
 
 private:
-    QPushButton* makeCommandButton(const QString& name, int left, int top, int width,
-                                   int height);
+    using MergeStep = merge::MergeOutcome (merge::MergeRunner::*)(const QStringList&,
+                                                                  const QString&) const;
+    // Asks for the output name and hands the list to the step; quiet on an empty list or cancel.
+    void mergeList(MergeStep step);
+
+    QPushButton* makeCommandButton(const QString& name, int left, int top, int width, int height);
 
     engine::DesignData m_Design;
 };

@@ -16,7 +16,10 @@ CommonDialog::Answerer& answerer()
 
 } // namespace
 
-void CommonDialog::setAnswerer(Answerer answerer_) { answerer() = std::move(answerer_); }
+void CommonDialog::setAnswerer(Answerer answerer_)
+{
+    answerer() = std::move(answerer_);
+}
 
 CommonDialog::CommonDialog(QWidget* owner, const QString& objectName)
     : QObject(owner)
@@ -32,9 +35,15 @@ QString CommonDialog::FileTitle() const
     return QFileInfo(FileName).fileName();
 }
 
-void CommonDialog::ShowOpen() { show(Mode::Open); }
+void CommonDialog::ShowOpen()
+{
+    show(Mode::Open);
+}
 
-void CommonDialog::ShowSave() { show(Mode::Save); }
+void CommonDialog::ShowSave()
+{
+    show(Mode::Save);
+}
 
 QStringList CommonDialog::nameFilters(const QString& filter)
 {

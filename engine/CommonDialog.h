@@ -17,7 +17,11 @@ class CommonDialog : public QObject
     Q_OBJECT
 
 public:
-    enum class Mode { Open, Save };
+    enum class Mode
+    {
+        Open,
+        Save
+    };
 
     // Tests answer every dialog through this seam instead of a person: it receives the dialog
     // being shown and its mode and returns the chosen full name, or "" to cancel.

@@ -5,7 +5,10 @@
 
 namespace engine {
 
-QPoint GetCursorPos() { return QCursor::pos(); }
+QPoint GetCursorPos()
+{
+    return QCursor::pos();
+}
 
 QPoint ScreenToClient(const QWidget* widget, QPoint screenPoint)
 {

@@ -11,21 +11,45 @@ Form::Form(QWidget* parent)
 {
 }
 
-double Form::Left() const { return frameGeometry().x() * twipsPerPixelX(); }
+double Form::Left() const
+{
+    return frameGeometry().x() * twipsPerPixelX();
+}
 
-double Form::Top() const { return frameGeometry().y() * twipsPerPixelY(); }
+double Form::Top() const
+{
+    return frameGeometry().y() * twipsPerPixelY();
+}
 
-double Form::Width() const { return frameGeometry().width() * twipsPerPixelX(); }
+double Form::Width() const
+{
+    return frameGeometry().width() * twipsPerPixelX();
+}
 
-double Form::Height() const { return frameGeometry().height() * twipsPerPixelY(); }
+double Form::Height() const
+{
+    return frameGeometry().height() * twipsPerPixelY();
+}
 
-void Form::setLeft(double twips) { move(twipsToPixelsX(twips), frameGeometry().y()); }
+void Form::setLeft(double twips)
+{
+    move(twipsToPixelsX(twips), frameGeometry().y());
+}
 
-void Form::setTop(double twips) { move(frameGeometry().x(), twipsToPixelsY(twips)); }
+void Form::setTop(double twips)
+{
+    move(frameGeometry().x(), twipsToPixelsY(twips));
+}
 
-void Form::setWidth(double twips) { resize(twipsToPixelsX(twips), height()); }
+void Form::setWidth(double twips)
+{
+    resize(twipsToPixelsX(twips), height());
+}
 
-void Form::setHeight(double twips) { resize(width(), twipsToPixelsY(twips)); }
+void Form::setHeight(double twips)
+{
+    resize(width(), twipsToPixelsY(twips));
+}
 
 void Form::Move(double left, double top, double width, double height)
 {

@@ -11,7 +11,12 @@ class Form : public QWidget
     Q_OBJECT
 
 public:
-    enum State { Normal = 0, Minimized = 1, Maximized = 2 };
+    enum State
+    {
+        Normal = 0,
+        Minimized = 1,
+        Maximized = 2
+    };
 
     explicit Form(QWidget* parent = nullptr);
 

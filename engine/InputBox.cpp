@@ -14,7 +14,10 @@ InputBoxAnswerer& answerer()
 
 } // namespace
 
-void setInputBoxAnswerer(InputBoxAnswerer answerer_) { answerer() = std::move(answerer_); }
+void setInputBoxAnswerer(InputBoxAnswerer answerer_)
+{
+    answerer() = std::move(answerer_);
+}
 
 QString InputBox(QWidget* parent, const QString& prompt, const QString& title,
                  const QString& defaultText)

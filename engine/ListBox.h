@@ -18,7 +18,11 @@ class ListBox : public QListWidget
 public:
     static constexpr int kMaxEntries = 32767;
 
-    enum class DropMode { None = 0, Manual = 1 };
+    enum class DropMode
+    {
+        None = 0,
+        Manual = 1
+    };
 
     explicit ListBox(QWidget* parent = nullptr);
 

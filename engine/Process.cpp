@@ -27,6 +27,9 @@ bool StartDetached(const QString& program, const QStringList& arguments,
     return process.startDetached();
 }
 
-QString ProgramFolder() { return QCoreApplication::applicationDirPath(); }
+QString ProgramFolder()
+{
+    return QCoreApplication::applicationDirPath();
+}
 
 } // namespace engine

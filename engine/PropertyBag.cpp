@@ -23,7 +23,10 @@ void PropertyBag::WriteProperty(const QString& key, const QVariant& value,
         it->value = value;
 }
 
-bool PropertyBag::contains(const QString& key) const { return m_Values.contains(key.toLower()); }
+bool PropertyBag::contains(const QString& key) const
+{
+    return m_Values.contains(key.toLower());
+}
 
 QStringList PropertyBag::keys() const
 {
@@ -62,7 +65,8 @@ bool PropertyBag::toBool(const QVariant& value, bool fallback)
         return fallback;
     if (value.metaType() == QMetaType::fromType<QString>()) {
         const QString text = value.toString().trimmed().toLower();
-        if (text == QLatin1String("true") || text == QLatin1String("-1") || text == QLatin1String("1"))
+        if (text == QLatin1String("true") || text == QLatin1String("-1") ||
+            text == QLatin1String("1"))
             return true;
         if (text == QLatin1String("false") || text == QLatin1String("0"))
             return false;

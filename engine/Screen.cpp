@@ -23,9 +23,15 @@ double logicalDpi(bool horizontal)
 
 } // namespace
 
-double twipsPerPixelX() { return kTwipsPerInch / logicalDpi(true); }
+double twipsPerPixelX()
+{
+    return kTwipsPerInch / logicalDpi(true);
+}
 
-double twipsPerPixelY() { return kTwipsPerInch / logicalDpi(false); }
+double twipsPerPixelY()
+{
+    return kTwipsPerInch / logicalDpi(false);
+}
 
 QSizeF screenSizeTwips()
 {
@@ -36,8 +42,14 @@ QSizeF screenSizeTwips()
     return {pixels.width() * twipsPerPixelX(), pixels.height() * twipsPerPixelY()};
 }
 
-int twipsToPixelsX(double twips) { return static_cast<int>(std::lround(twips / twipsPerPixelX())); }
+int twipsToPixelsX(double twips)
+{
+    return static_cast<int>(std::lround(twips / twipsPerPixelX()));
+}
 
-int twipsToPixelsY(double twips) { return static_cast<int>(std::lround(twips / twipsPerPixelY())); }
+int twipsToPixelsY(double twips)
+{
+    return static_cast<int>(std::lround(twips / twipsPerPixelY()));
+}
 
 } // namespace engine

@@ -40,8 +40,10 @@ private Q_SLOTS:
         QTest::addColumn<bool>("save");
         QTest::addColumn<QString>("relative");
         QTest::addColumn<QString>("title");
-        QTest::newRow("open, existing-looking name") << false << "a/song.mp3" << "song.mp3";
-        QTest::newRow("save, no extension") << true << "a/out" << "out";
+        QTest::newRow("open, existing-looking name") << false << "a/song.mp3"
+                                                     << "song.mp3";
+        QTest::newRow("save, no extension") << true << "a/out"
+                                            << "out";
         QTest::newRow("save, blanks and brackets") << true << "a/my (best) mix.mp3"
                                                    << "my (best) mix.mp3";
     }
@@ -55,7 +57,7 @@ private Q_SLOTS:
         const QString chosen = dir.filePath(relative);
         CommonDialog::setAnswerer([&](const CommonDialog&, CommonDialog::Mode mode) {
             return mode == (save ? CommonDialog::Mode::Save : CommonDialog::Mode::Open) ? chosen
-                                                                                          : "";
+                                                                                        : "";
         });
         CommonDialog dialog(nullptr);
         save ? dialog.ShowSave() : dialog.ShowOpen();

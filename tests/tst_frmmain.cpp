@@ -30,7 +30,10 @@ struct DialogScript
     }
 };
 
-QRect screenRect() { return QGuiApplication::primaryScreen()->geometry(); }
+QRect screenRect()
+{
+    return QGuiApplication::primaryScreen()->geometry();
+}
 
 } // namespace
 
@@ -129,8 +132,8 @@ private Q_SLOTS:
         QTest::newRow("same file twice") << QStringList{"/music/a.mp3", "/music/a.mp3"}
                                          << QStringList{"/music/a.mp3", "/music/a.mp3"};
         QTest::newRow("cancel") << QStringList{""} << QStringList{};
-        QTest::newRow("cancel between adds") << QStringList{"/m/1.mp3", "", "/m/2.mp3"}
-                                             << QStringList{"/m/1.mp3", "/m/2.mp3"};
+        QTest::newRow("cancel between adds")
+            << QStringList{"/m/1.mp3", "", "/m/2.mp3"} << QStringList{"/m/1.mp3", "/m/2.mp3"};
         QTest::newRow("typed name that does not exist, kept as typed")
             << QStringList{"/nowhere/ no such.MP3"} << QStringList{"/nowhere/ no such.MP3"};
     }

@@ -1,0 +1,32 @@
+#include "engine/MessageBox.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+
+namespace engine {
+
+namespace {
+
+std::function<void(const QString&)>& sink()
+{
+    static std::function<void(const QString&)> instance;
+    return instance;
+}
+
+} // namespace
+
+void setErrorSink(std::function<void(const QString& text)> sink_)
+{
+    sink() = std::move(sink_);
+}
+
+void ShowError(QWidget* parent, const QString& text)
+{
+    if (sink()) {
+        sink()(text);
+        return;
+    }
+    QMessageBox::critical(parent, QCoreApplication::applicationName(), text);
+}
+
+} // namespace engine
