@@ -114,9 +114,65 @@ void saveImage(const QImage& img, const QString& name, const char* format)
         fail(QStringLiteral("cannot write %1").arg(name));
 }
 
+void put16(QByteArray& b, quint16 v)
+{
+    char d[2];
+    qToLittleEndian(v, d);
+    b.append(d, 2);
+}
+
+void put32(QByteArray& b, quint32 v)
+{
+    char d[4];
+    qToLittleEndian(v, d);
+    b.append(d, 4);
+}
+
+void writeFile(const QByteArray& bytes, const QString& name)
+{
+    QFile f(outPath(name));
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        fail(QStringLiteral("cannot write %1").arg(name));
+}
+
+void putPalette(QByteArray& b, const QImage& indexed)
+{
+    for (QRgb c : indexed.colorTable()) {
+        const char bgr0[4] = {char(qBlue(c)), char(qGreen(c)), char(qRed(c)), 0};
+        b.append(bgr0, 4);
+    }
+}
+
+// 8 bits per pixel with all 256 palette entries. Written by hand rather than by Qt's BMP
+// writer, which leaves the row padding of some palette images unset and so makes the
+// committed files differ from run to run.
 void saveBmp8(const QImage& argb, const QString& name)
 {
-    saveImage(toIndexed(argb, 256), name, "BMP");
+    const QImage img = toIndexed(argb, 256);
+    const int w = img.width(), h = img.height();
+    const int stride = (w + 3) / 4 * 4;
+    const int dataStart = 14 + 40 + 256 * 4;
+    QByteArray b("BM");
+    put32(b, quint32(dataStart + stride * h));
+    put32(b, 0);
+    put32(b, quint32(dataStart));
+    put32(b, 40);
+    put32(b, quint32(w));
+    put32(b, quint32(h)); // rows stored bottom-up
+    put16(b, 1);
+    put16(b, 8);
+    put32(b, 0);
+    put32(b, quint32(stride * h));
+    put32(b, 2835); // 72 dpi
+    put32(b, 2835);
+    put32(b, 256);
+    put32(b, 0);
+    putPalette(b, img);
+    for (int y = h - 1; y >= 0; --y) {
+        b.append(reinterpret_cast<const char*>(img.constScanLine(y)), w);
+        b.append(stride - w, '\0');
+    }
+    writeFile(b, name);
 }
 
 void saveBmp24(const QImage& argb, const QString& name)
@@ -130,16 +186,6 @@ void saveIco(const QList<QImage>& images, int bits, const QString& name)
 {
     const int paletteSize = 1 << bits;
     QByteArray dir, body;
-    auto put16 = [](QByteArray& b, quint16 v) {
-        char d[2];
-        qToLittleEndian(v, d);
-        b.append(d, 2);
-    };
-    auto put32 = [](QByteArray& b, quint32 v) {
-        char d[4];
-        qToLittleEndian(v, d);
-        b.append(d, 4);
-    };
     put16(dir, 0);
     put16(dir, 1);
     put16(dir, quint16(images.size()));
@@ -161,10 +207,7 @@ void saveIco(const QList<QImage>& images, int bits, const QString& name)
         put32(entry, 0);
         put32(entry, 0);
         put32(entry, 0);
-        for (QRgb c : img.colorTable()) {
-            const char bgr0[4] = {char(qBlue(c)), char(qGreen(c)), char(qRed(c)), 0};
-            entry.append(bgr0, 4);
-        }
+        putPalette(entry, img);
         QByteArray xorRows, andRows;
         for (int y = h - 1; y >= 0; --y) {
             QByteArray xr(xorStride, '\0'), ar(andStride, '\0');
@@ -192,9 +235,7 @@ void saveIco(const QList<QImage>& images, int bits, const QString& name)
         put32(dir, quint32(dataStart + body.size()));
         body += entry;
     }
-    QFile f(outPath(name));
-    if (!f.open(QIODevice::WriteOnly) || f.write(dir + body) != dir.size() + body.size())
-        fail(QStringLiteral("cannot write %1").arg(name));
+    writeFile(dir + body, name);
 }
 
 // ---------------------------------------------------------------------------------------
