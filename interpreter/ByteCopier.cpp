@@ -1,5 +1,6 @@
 #include "interpreter/ByteCopier.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <unistd.h>
 #include <vector>
@@ -45,13 +46,19 @@ int appendByReading(int source, int destination, off_t& offset)
 
 } // namespace
 
-int appendAll(int source, int destination, off_t& offset)
+int appendAll(int source, off_t sourceSize, int destination, off_t& offset)
 {
+    off_t left = sourceSize;
     for (;;) {
-        const ssize_t copied =
-            ::copy_file_range(source, nullptr, destination, &offset, kernelChunk, 0);
-        if (copied > 0)
+        if (sourceSize >= 0 && left <= 0)
+            return 0;
+        const std::size_t chunk =
+            sourceSize >= 0 ? std::min(kernelChunk, static_cast<std::size_t>(left)) : kernelChunk;
+        const ssize_t copied = ::copy_file_range(source, nullptr, destination, &offset, chunk, 0);
+        if (copied > 0) {
+            left -= copied;
             continue;
+        }
         if (copied == 0)
             return 0;
         if (errno == EINTR)

@@ -31,9 +31,16 @@ bool sameFileOnDisk(const std::string& a, const std::string& b)
            first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
-UniqueFd openSource(const std::string& path, const std::string& shownName)
+struct OpenedSource
 {
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    UniqueFd fd;
+    off_t size = -1; // unknown unless a regular file
+};
+
+OpenedSource openSource(const std::string& path, const std::string& shownName)
+{
+    OpenedSource source{UniqueFd(::open(path.c_str(), O_RDONLY | O_CLOEXEC))};
+    const UniqueFd& fd = source.fd;
     if (!fd.valid())
         throw RunError("Cannot open the source", shownName, errno);
     struct stat info
@@ -43,7 +50,10 @@ UniqueFd openSource(const std::string& path, const std::string& shownName)
         throw RunError("Cannot read the source", shownName, errno);
     if (S_ISDIR(info.st_mode))
         throw RunError("Cannot read the source", shownName, EISDIR);
-    return fd;
+    // Some kernel files report size 0 yet have content; those are read to the end.
+    if (S_ISREG(info.st_mode) && info.st_size > 0)
+        source.size = info.st_size;
+    return source;
 }
 
 std::string currentDirectory()
@@ -137,9 +147,9 @@ void ScriptRunner::runCopy(const Command& command)
         first = 1;
         if (!target) {
             // Before the first append the destination's current bytes become the staged start.
-            const UniqueFd existing = openSource(destination, command.sources.front());
+            const OpenedSource existing = openSource(destination, command.sources.front());
             target = &m_staging.stage(destination);
-            target->append(existing.get(), command.sources.front());
+            target->append(existing.fd.get(), existing.size, command.sources.front());
         }
     } else if (target) {
         target->clear();
@@ -150,8 +160,8 @@ void ScriptRunner::runCopy(const Command& command)
     for (std::size_t i = first; i < command.sources.size(); ++i) {
         const std::string& source = command.sources[i];
         const StagedFile* staged = m_staging.find(normalised(source));
-        const UniqueFd fd = openSource(staged ? staged->tempPath() : source, source);
-        target->append(fd.get(), source);
+        const OpenedSource opened = openSource(staged ? staged->tempPath() : source, source);
+        target->append(opened.fd.get(), opened.size, source);
     }
 }
 

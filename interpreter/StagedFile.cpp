@@ -61,9 +61,9 @@ void StagedFile::clear()
     m_size = 0;
 }
 
-void StagedFile::append(int source, const std::string& sourceName)
+void StagedFile::append(int source, off_t sourceSize, const std::string& sourceName)
 {
-    if (const int error = appendAll(source, m_fd.get(), m_size))
+    if (const int error = appendAll(source, sourceSize, m_fd.get(), m_size))
         throw RunError("Cannot copy " + sourceName + " to", m_destination, error);
 }
 

@@ -23,8 +23,9 @@ public:
 
     // Drops what was staged so far, for a later line that overwrites this destination.
     void clear();
-    // Appends all of `source` (an open descriptor for `sourceName`) at the end.
-    void append(int source, const std::string& sourceName);
+    // Appends all of `source` (an open descriptor for `sourceName`, `sourceSize` bytes long or
+    // -1 when unknown) at the end.
+    void append(int source, off_t sourceSize, const std::string& sourceName);
     void commit();
 
 private:

@@ -99,6 +99,7 @@ private Q_SLOTS:
     void scripts();
     void unreadableSource();
     void failingWrite();
+    void sourceOnOtherFileSystem();
     void concurrentRunsToOneOutput();
     void killedMidMerge_data();
     void killedMidMerge();
@@ -292,6 +293,38 @@ void TestInterpreter::failingWrite()
              run.err.constData());
     QCOMPARE(readFile(dir + "/out.mp3"), QByteArray("OLD"));
     QCOMPARE(leftovers(dir), QStringList());
+}
+
+void TestInterpreter::sourceOnOtherFileSystem()
+{
+    QTemporaryDir temp;
+    QTemporaryDir elsewhere("/dev/shm/trackfuse-test-XXXXXX");
+    QVERIFY(temp.isValid());
+    if (!elsewhere.isValid())
+        QSKIP("no /dev/shm to hold a source on another file system");
+    struct stat here
+    {
+    };
+    struct stat there
+    {
+    };
+    QVERIFY(::stat(QFile::encodeName(temp.path()).constData(), &here) == 0);
+    QVERIFY(::stat(QFile::encodeName(elsewhere.path()).constData(), &there) == 0);
+    if (here.st_dev == there.st_dev)
+        QSKIP("/dev/shm is on the same file system as the temporary folder");
+
+    // Across file systems copy_file_range may refuse, and the read/write path takes over.
+    const QString dir = temp.path();
+    const QByteArray far = content("far.mp3").repeated(300000);
+    writeFile(elsewhere.path() + "/far.mp3", far);
+    writeFile(dir + "/a.mp3", content("a.mp3"));
+    const Run run =
+        runScript(dir, crlf("@echo off\n"
+                            "copy /b @D@/a.mp3 @D@/out.mp3\n"
+                            "copy /b @D@/out.mp3+" +
+                            QFile::encodeName(elsewhere.path()) + "/far.mp3 @D@/out.mp3\n"));
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(readFile(dir + "/out.mp3") == content("a.mp3") + far);
 }
 
 void TestInterpreter::concurrentRunsToOneOutput()
