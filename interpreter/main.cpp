@@ -24,6 +24,12 @@ int main(int argc, char* argv[])
         std::cerr << "trackfuse-cmd: " << error.what() << '\n';
         return 2;
     }
-    ScriptRunner runner(scriptPath, std::cout, std::cerr, processEnvironment);
-    return runner.run(splitLines(text));
+    try {
+        ScriptRunner runner(scriptPath, std::cout, std::cerr, processEnvironment);
+        return runner.run(splitLines(text));
+    } catch (const std::exception& error) {
+        // Reached after the runner's staged files have been removed by unwinding.
+        std::cerr << "trackfuse-cmd: " << error.what() << '\n';
+        return 1;
+    }
 }
