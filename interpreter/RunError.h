@@ -14,7 +14,7 @@ public:
         : std::runtime_error(message)
     {
     }
-    RunError(const std::string& what, const std::string& path, int error)
+    explicit RunError(const std::string& what, const std::string& path, int error)
         : std::runtime_error(what + ": " + path + ": " + std::strerror(error))
     {
     }

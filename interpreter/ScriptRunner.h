@@ -15,8 +15,8 @@ namespace trackfuse::cmd {
 class ScriptRunner
 {
 public:
-    ScriptRunner(std::string scriptPath, std::ostream& out, std::ostream& err,
-                 EnvironmentLookup lookup);
+    explicit ScriptRunner(std::string scriptPath, std::ostream& out, std::ostream& err,
+                          EnvironmentLookup lookup);
 
     // Returns the exit status: 0, the code given to "exit", or 1 after a failure.
     int run(const std::vector<std::string>& lines);
