@@ -1,0 +1,297 @@
+#!/usr/bin/env python3
+"""Drives the real trackfuse binary on a private Xvfb display with real X input events,
+as a person would: add files through the dialog, reorder and remove with the pop-up menu,
+merge, and check the merged file's bytes; then move, maximise, restore and close the window,
+and check what the screen shows.
+
+Usage: driver.py TRACKFUSE [--wm openbox|none] [--installed PREFIX]
+Every wait is bounded; every process started here is ended on the way out."""
+
+import argparse
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+SCREEN_W, SCREEN_H = 1280, 1024
+WINDOW_W, WINDOW_H = 529, 409
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+    print("ok   " + message, flush=True)
+
+
+class Session:
+    def __init__(self, args, work):
+        self.args = args
+        self.work = work
+        self.procs = []
+        self.display = None
+        self.env = None
+
+    # -- processes ------------------------------------------------------------------------
+    def start(self, argv, **kwargs):
+        proc = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                start_new_session=True, **kwargs)
+        self.procs.append(proc)
+        return proc
+
+    def stop_all(self):
+        for proc in reversed(self.procs):
+            if proc.poll() is None:
+                try:
+                    os.killpg(proc.pid, signal.SIGKILL)
+                except ProcessLookupError:
+                    pass
+                proc.wait(timeout=10)
+
+    def x(self, *argv, timeout=20):
+        result = subprocess.run(list(argv), env=self.env, capture_output=True, text=True,
+                                timeout=timeout)
+        if result.returncode != 0:
+            raise Failure(f"{' '.join(argv)} failed: {result.stderr.strip()}")
+        return result.stdout.strip()
+
+    def start_display(self):
+        for number in range(91, 140):
+            if not os.path.exists(f"/tmp/.X11-unix/X{number}") and \
+               not os.path.exists(f"/tmp/.X{number}-lock"):
+                break
+        self.display = f":{number}"
+        self.start(["Xvfb", self.display, "-screen", "0", f"{SCREEN_W}x{SCREEN_H}x24",
+                    "-nolisten", "tcp", "-ac"])
+        runtime = os.path.join(self.work, "runtime")
+        os.makedirs(runtime, mode=0o700, exist_ok=True)
+        home = os.path.join(self.work, "home")
+        os.makedirs(home, exist_ok=True)
+        self.env = dict(os.environ, DISPLAY=self.display, QT_QPA_PLATFORM="xcb",
+                        XDG_RUNTIME_DIR=runtime, HOME=home,
+                        XDG_DATA_HOME=os.path.join(home, ".local/share"))
+        self.env.pop("QT_SCALE_FACTOR", None)
+        deadline = time.time() + 20
+        while time.time() < deadline:
+            if subprocess.run(["xdpyinfo"], env=self.env, capture_output=True).returncode == 0:
+                return
+            time.sleep(0.1)
+        raise Failure("Xvfb did not start")
+
+    # -- windows --------------------------------------------------------------------------
+    def find_window(self, name, timeout=20):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name],
+                                    env=self.env, capture_output=True, text=True)
+            ids = result.stdout.split()
+            if ids:
+                return ids[-1]
+            time.sleep(0.1)
+        raise Failure(f"no window named {name!r} appeared")
+
+    def geometry(self, wid):
+        info = self.x("xwininfo", "-id", wid)
+        values = {}
+        for line in info.splitlines():
+            line = line.strip()
+            for key in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"):
+                if line.startswith(key + ":"):
+                    values[key] = int(line.split(":")[1])
+        return (values["Absolute upper-left X"], values["Absolute upper-left Y"],
+                values["Width"], values["Height"])
+
+    def wait_geometry(self, wid, predicate, timeout=10):
+        deadline = time.time() + timeout
+        geometry = self.geometry(wid)
+        while time.time() < deadline and not predicate(geometry):
+            time.sleep(0.1)
+            geometry = self.geometry(wid)
+        return geometry
+
+    def click(self, x, y, button=1):
+        self.x("xdotool", "mousemove", "--sync", str(x), str(y))
+        time.sleep(0.05)
+        self.x("xdotool", "click", str(button))
+        time.sleep(0.15)
+
+    def key(self, *keys):
+        self.x("xdotool", "key", "--delay", "40", *keys)
+        time.sleep(0.15)
+
+    def answer_dialog(self, title, text):
+        wid = self.find_window(title)
+        x, y, w, h = self.geometry(wid)
+        # Without a window manager the focus follows the pointer.
+        self.x("xdotool", "mousemove", "--sync", str(x + w // 2), str(y + 10))
+        subprocess.run(["xdotool", "windowfocus", "--sync", wid], env=self.env,
+                       capture_output=True, timeout=10)
+        time.sleep(0.3)
+        self.x("xdotool", "type", "--delay", "15", text)
+        self.key("Return")
+        deadline = time.time() + 10
+        while time.time() < deadline:
+            result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", title],
+                                    env=self.env, capture_output=True, text=True)
+            if not result.stdout.split():
+                return
+            time.sleep(0.1)
+        raise Failure(f"dialog {title!r} did not close")
+
+    # -- the screen -----------------------------------------------------------------------
+    def screenshot(self, name):
+        png = os.path.join(self.work, name + ".png")
+        raw = os.path.join(self.work, name + ".rgb")
+        self.x("import", "-window", "root", png, timeout=30)
+        self.x("convert", png, "-depth", "8", "rgb:" + raw, timeout=30)
+        with open(raw, "rb") as f:
+            data = f.read()
+        keep = os.environ.get("TRACKFUSE_E2E_SHOTS")
+        if keep:
+            os.makedirs(keep, exist_ok=True)
+            shutil.copy(png, os.path.join(keep, f"{self.args.wm}-{name}.png"))
+        return lambda px, py: tuple(data[(py * SCREEN_W + px) * 3:(py * SCREEN_W + px) * 3 + 3])
+
+
+def close_to(actual, expected, tolerance=3):
+    return all(abs(a - e) <= tolerance for a, e in zip(actual, expected))
+
+
+def run(session, trackfuse):
+    work = session.work
+    music = os.path.join(work, "music")
+    os.makedirs(music)
+    contents = {}
+    for name in ("a.mp3", "b.mp3", "c.mp3"):
+        data = (name.encode() * 5000) + os.urandom(4096)
+        with open(os.path.join(music, name), "wb") as f:
+            f.write(data)
+        contents[name] = data
+    output = os.path.join(work, "out", "merged mix.mp3")
+    os.makedirs(os.path.dirname(output))
+
+    session.start_display()
+    if session.args.wm == "openbox":
+        session.start(["openbox"], env=session.env)
+        time.sleep(1.0)
+
+    app = session.start([trackfuse], env=session.env, cwd=work)
+    wid = session.find_window("^Trackfuse$")
+    time.sleep(0.5)
+    x, y, w, h = session.wait_geometry(wid, lambda g: g[2:] == (WINDOW_W, WINDOW_H))
+    check((w, h) == (WINDOW_W, WINDOW_H), f"window is {WINDOW_W} x {WINDOW_H} (got {w} x {h})")
+    check(abs(x + w / 2 - SCREEN_W / 2) <= 2 and abs(y + 411 / 2 - SCREEN_H / 2) <= 2,
+          f"window is centred (at {x},{y})")
+
+    # Add three files, one at a time, through the real file dialog.
+    for name in ("a.mp3", "b.mp3", "c.mp3"):
+        session.click(x + 16 + 40, y + 40 + 16)
+        session.answer_dialog("Add File", os.path.join(music, name))
+
+    # Select the second entry and move it up with the pop-up menu: b, a, c.
+    session.click(x + 60, y + 88 + 8)
+    session.key("Down")
+    session.click(x + 300, y + 88 + 150, button=3)
+    time.sleep(0.4)
+    session.key("u")
+    # Select the last entry and remove it: b, a.
+    session.key("Down", "Down")
+    session.click(x + 300, y + 88 + 150, button=3)
+    time.sleep(0.4)
+    session.key("r")
+
+    # Merge into a name with a blank in it.
+    session.click(x + 184 + 36, y + 40 + 16)
+    session.answer_dialog("Output Path", output)
+    expected = contents["b.mp3"] + contents["a.mp3"]
+    deadline = time.time() + 30
+    while time.time() < deadline:
+        if os.path.exists(output) and os.path.getsize(output) == len(expected):
+            break
+        time.sleep(0.1)
+    with open(output, "rb") as f:
+        merged = f.read()
+    check(merged == expected, "merged file is b.mp3 then a.mp3, byte for byte")
+    if session.args.installed:
+        script = os.path.join(session.env["XDG_DATA_HOME"], "Trackfuse", "Trackfuse.bat")
+        check(os.path.exists(script), "installed program wrote its script in the data folder")
+
+    # The screen: size, colours, no key colour, the close button, the count label.
+    session.x("xdotool", "mousemove", "--sync", str(x + 300), str(y + 300))
+    time.sleep(0.5)
+    pixel = session.screenshot("window")
+    magenta = [(px, py) for py in range(y, y + h) for px in range(x, x + w)
+               if pixel(px, py) == (255, 0, 255)]
+    check(not magenta, f"no magenta pixel in the window ({len(magenta)} found)")
+    title = pixel(x + w // 2, y + 22)
+    check(close_to(title, (0, 101, 253)) or close_to(title, (129, 167, 232)),
+          f"title strip shows its art at mid-width, row 22 {title}")
+    check(pixel(x + 2, y + 2) != pixel(x + 6, y + 6) or pixel(x, y) != title,
+          "top-left corner is cut round")
+    close_face = pixel(x + 496 + 3, y + 6 + 10)
+    check(close_to(close_face, (208, 111, 79)), f"close button shows its normal face {close_face}")
+    label = pixel(x + 416 + 102, y + 376 + 3)
+    check(close_to(label, (236, 233, 216)), f"count label area shows its background {label}")
+
+    # Drag the window by its title strip.
+    sx, sy = x + 200, y + 15
+    session.x("xdotool", "mousemove", "--sync", str(sx), str(sy))
+    session.x("xdotool", "mousedown", "1")
+    for step in range(1, 11):
+        session.x("xdotool", "mousemove", "--sync", str(sx + 6 * step), str(sy + 4 * step))
+        time.sleep(0.03)
+    session.x("xdotool", "mouseup", "1")
+    moved = session.wait_geometry(wid, lambda g: (g[0], g[1]) != (x, y))
+    check(abs(moved[0] - (x + 60)) <= 3 and abs(moved[1] - (y + 40)) <= 3,
+          f"window follows a drag of its title ({x},{y} -> {moved[0]},{moved[1]})")
+    x, y = moved[0], moved[1]
+
+    # Double-click the title: maximise, then restore.
+    session.x("xdotool", "mousemove", "--sync", str(x + 200), str(y + 15))
+    session.x("xdotool", "click", "--repeat", "2", "--delay", "80", "1")
+    big = session.wait_geometry(wid, lambda g: g[2] > WINDOW_W)
+    check(big[2] >= SCREEN_W - 2 and big[3] >= SCREEN_H - 40,
+          f"double click maximises ({big[2]} x {big[3]})")
+    session.x("xdotool", "mousemove", "--sync", str(big[0] + 200), str(big[1] + 15))
+    session.x("xdotool", "click", "--repeat", "2", "--delay", "80", "1")
+    small = session.wait_geometry(wid, lambda g: g[2:] == (WINDOW_W, WINDOW_H))
+    check(small[2:] == (WINDOW_W, WINDOW_H), f"double click restores ({small[2]} x {small[3]})")
+
+    # The close button ends the program.
+    session.click(small[0] + 496 + 10, small[1] + 6 + 10)
+    try:
+        app.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        raise Failure("the close button did not end the program")
+    check(app.returncode == 0, "close button ends the program")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("trackfuse")
+    parser.add_argument("--wm", choices=["openbox", "none"], default="none")
+    parser.add_argument("--installed", action="store_true")
+    args = parser.parse_args()
+    work = tempfile.mkdtemp(prefix="trackfuse-e2e-")
+    session = Session(args, work)
+    try:
+        run(session, os.path.abspath(args.trackfuse))
+        print("1 passed, 0 failed")
+        return 0
+    except (Failure, subprocess.TimeoutExpired) as error:
+        print(f"FAIL {error}", flush=True)
+        print("0 passed, 1 failed")
+        return 1
+    finally:
+        session.stop_all()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs into a temporary prefix, checks what was installed, and merges with the installed
+# program, whose own folder it cannot write: its script must go to the user's data folder.
+# Usage: bash install.test.sh TRACKFUSE CMD
+set -euo pipefail
+build=$(dirname "$1")
+here=$(cd "$(dirname "$0")" && pwd)
+prefix=$(mktemp -d /tmp/trackfuse-install-XXXXXX)
+trap 'chmod -R u+w "$prefix" 2>/dev/null; rm -rf "$prefix"' EXIT
+chmod 755 "$prefix"
+
+cmake --install "$build" --prefix "$prefix" > /dev/null
+for f in bin/trackfuse bin/trackfuse-cmd share/applications/trackfuse.desktop \
+    share/icons/hicolor/16x16/apps/trackfuse.png share/icons/hicolor/32x32/apps/trackfuse.png; do
+    [ -e "$prefix/$f" ] || { echo "FAIL missing $f"; echo "0 passed, 1 failed"; exit 1; }
+done
+echo "ok   installed files present"
+if command -v desktop-file-validate > /dev/null; then
+    desktop-file-validate "$prefix/share/applications/trackfuse.desktop"
+fi
+
+if [ "$(id -u)" -eq 0 ]; then
+    # Root may write anywhere; run the installed program as an ordinary user instead.
+    exec setpriv --reuid=nobody --regid=nogroup --clear-groups \
+        python3 "$here/e2e/driver.py" "$prefix/bin/trackfuse" --wm none --installed
+fi
+chmod a-w "$prefix/bin"
+python3 "$here/e2e/driver.py" "$prefix/bin/trackfuse" --wm none --installed
