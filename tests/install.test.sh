@@ -19,10 +19,12 @@ if command -v desktop-file-validate > /dev/null; then
     desktop-file-validate "$prefix/share/applications/trackfuse.desktop"
 fi
 
+py=/usr/bin/python3
+[ -x "$py" ] || py=$(command -v python3)
 if [ "$(id -u)" -eq 0 ]; then
     # Root may write anywhere; run the installed program as an ordinary user instead.
     exec setpriv --reuid=nobody --regid=nogroup --clear-groups \
-        python3 "$here/e2e/driver.py" "$prefix/bin/trackfuse" --wm none --installed
+        "$py" "$here/e2e/driver.py" "$prefix/bin/trackfuse" --wm none --installed
 fi
 chmod a-w "$prefix/bin"
-python3 "$here/e2e/driver.py" "$prefix/bin/trackfuse" --wm none --installed
+"$py" "$here/e2e/driver.py" "$prefix/bin/trackfuse" --wm none --installed
