@@ -6,7 +6,8 @@
 
 class QLabel;
 class QMimeData;
-class QPushButton;
+class xpcmdbutton;
+class xptopbuttons;
 
 namespace engine {
 class ListBox;
@@ -35,10 +36,13 @@ public:
     void UpdateCount();
 
     QWidget* xp_canvas1 = nullptr;
-    QPushButton* Command1 = nullptr;
-    QPushButton* Command2 = nullptr;
-    QPushButton* Command3 = nullptr;
-    QPushButton* Command4 = nullptr;
+    xptopbuttons* xptopbuttons1 = nullptr;
+    xptopbuttons* xptopbuttons2 = nullptr;
+    xptopbuttons* xptopbuttons3 = nullptr;
+    xpcmdbutton* Command1 = nullptr;
+    xpcmdbutton* Command2 = nullptr;
+    xpcmdbutton* Command3 = nullptr;
+    xpcmdbutton* Command4 = nullptr;
     engine::ListBox* lstFiles = nullptr;
     QLabel* Label1 = nullptr;
 
@@ -51,8 +55,8 @@ protected:
     void Form_Resize() override;
 
 private:
-    QPushButton* makeCommandButton(const QString& name, int left, int top, int width,
-                                   int height);
+    xpcmdbutton* makeCommandButton(const QString& name, int left, int top, int width, int height);
+    xptopbuttons* makeTopButton(const QString& name, int left, int top);
 
     engine::DesignData m_Design;
 };
