@@ -219,7 +219,9 @@ void xpcmdbutton::keyReleaseEvent(QKeyEvent* event)
 
 bool xpcmdbutton::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != lbl)
+    // The filter sees the label's events before the label itself would drop them while
+    // disabled, so it must drop them too.
+    if (watched != lbl || !lbl->isEnabled())
         return engine::PersistentSurface::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::MouseButtonPress:
