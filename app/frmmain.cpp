@@ -1,13 +1,14 @@
 #include "app/frmmain.h"
 
 #include "app/Resources.h"
+#include "controls/buttons/xpcmdbutton.h"
+#include "controls/buttons/xptopbuttons.h"
 #include "engine/ListBox.h"
 #include "engine/MessageBox.h"
 #include "engine/Process.h"
 #include "engine/Screen.h"
 
 #include <QLabel>
-#include <QPushButton>
 
 namespace {
 
@@ -39,6 +40,10 @@ frmmain::frmmain(QWidget* parent)
     xp_canvas1->setObjectName(QStringLiteral("xp_canvas1"));
     placeTwips(xp_canvas1, 0, 0, 7935, 6135);
 
+    xptopbuttons1 = makeTopButton(QStringLiteral("xptopbuttons1"), 7440, 90);
+    xptopbuttons2 = makeTopButton(QStringLiteral("xptopbuttons2"), 7080, 90);
+    xptopbuttons3 = makeTopButton(QStringLiteral("xptopbuttons3"), 6720, 90);
+
     Command3 = makeCommandButton(QStringLiteral("Command3"), 240, 600, 1215, 495);
     Command4 = makeCommandButton(QStringLiteral("Command4"), 1440, 600, 1335, 495);
     Command1 = makeCommandButton(QStringLiteral("Command1"), 2760, 600, 1095, 495);
@@ -65,9 +70,10 @@ frmmain::frmmain(QWidget* parent)
     MergeOutput.DialogTitle = QStringLiteral("Output Path");
     MergeOutput.Filter = kMp3Filter;
 
-    connect(Command1, &QPushButton::clicked, this, &frmmain::Command1_Click);
-    connect(Command2, &QPushButton::clicked, this, &frmmain::Command2_Click);
-    connect(Command3, &QPushButton::clicked, this, &frmmain::Command3_Click);
+    connect(xptopbuttons1, &xptopbuttons::Click, this, [] { engine::EndProgram(); });
+    connect(Command1, &xpcmdbutton::Click, this, &frmmain::Command1_Click);
+    connect(Command2, &xpcmdbutton::Click, this, &frmmain::Command2_Click);
+    connect(Command3, &xpcmdbutton::Click, this, &frmmain::Command3_Click);
 
     setTabOrder(xp_canvas1, Command2);
     setTabOrder(Command2, Command1);
@@ -76,16 +82,22 @@ frmmain::frmmain(QWidget* parent)
     setTabOrder(Command3, lstFiles);
 }
 
-QPushButton* frmmain::makeCommandButton(const QString& name, int left, int top, int width,
+xpcmdbutton* frmmain::makeCommandButton(const QString& name, int left, int top, int width,
                                         int height)
 {
-    const engine::PropertyBag bag = m_Design.bagFor(name);
-    auto* button =
-        new QPushButton(bag.ReadProperty(QStringLiteral("Caption"), name).toString(), xp_canvas1);
+    auto* button = new xpcmdbutton(xp_canvas1);
     button->setObjectName(name);
-    button->setFont(
-        engine::PropertyBag::toFont(bag.ReadProperty(QStringLiteral("Font")), button->font()));
     placeTwips(button, left, top, width, height);
+    button->ReadProperties(m_Design.bagFor(name));
+    return button;
+}
+
+xptopbuttons* frmmain::makeTopButton(const QString& name, int left, int top)
+{
+    auto* button = new xptopbuttons(xp_canvas1);
+    button->setObjectName(name);
+    placeTwips(button, left, top, 315, 315);
+    button->ReadProperties(m_Design.bagFor(name));
     return button;
 }
 

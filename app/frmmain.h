@@ -7,7 +7,8 @@
 
 class QLabel;
 class QMimeData;
-class QPushButton;
+class xpcmdbutton;
+class xptopbuttons;
 
 namespace engine {
 class ListBox;
@@ -38,10 +39,13 @@ public:
     void UpdateCount();
 
     QWidget* xp_canvas1 = nullptr;
-    QPushButton* Command1 = nullptr;
-    QPushButton* Command2 = nullptr;
-    QPushButton* Command3 = nullptr;
-    QPushButton* Command4 = nullptr;
+    xptopbuttons* xptopbuttons1 = nullptr;
+    xptopbuttons* xptopbuttons2 = nullptr;
+    xptopbuttons* xptopbuttons3 = nullptr;
+    xpcmdbutton* Command1 = nullptr;
+    xpcmdbutton* Command2 = nullptr;
+    xpcmdbutton* Command3 = nullptr;
+    xpcmdbutton* Command4 = nullptr;
     engine::ListBox* lstFiles = nullptr;
     QLabel* Label1 = nullptr;
 
@@ -62,7 +66,8 @@ private:
     // Asks for the output name and hands the list to the step; quiet on an empty list or cancel.
     void mergeList(MergeStep step);
 
-    QPushButton* makeCommandButton(const QString& name, int left, int top, int width, int height);
+    xpcmdbutton* makeCommandButton(const QString& name, int left, int top, int width, int height);
+    xptopbuttons* makeTopButton(const QString& name, int left, int top);
 
     engine::DesignData m_Design;
 };

@@ -1,10 +1,13 @@
 #include "app/frmmain.h"
+#include "controls/buttons/xpcmdbutton.h"
+#include "controls/buttons/xptopbuttons.h"
+#include "engine/Assets.h"
 #include "engine/ListBox.h"
+#include "engine/PictureClip.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QProcess>
-#include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -91,6 +94,9 @@ private Q_SLOTS:
         QTest::newRow("Command2") << "Command2" << QRect(256, 40, 73, 33);
         QTest::newRow("lstFiles") << "lstFiles" << QRect(8, 88, 513, 277);
         QTest::newRow("Label1") << "Label1" << QRect(416, 376, 105, 25);
+        QTest::newRow("xptopbuttons1") << "xptopbuttons1" << QRect(496, 6, 21, 21);
+        QTest::newRow("xptopbuttons2") << "xptopbuttons2" << QRect(472, 6, 21, 21);
+        QTest::newRow("xptopbuttons3") << "xptopbuttons3" << QRect(448, 6, 21, 21);
     }
     void designPlaces()
     {
@@ -106,12 +112,17 @@ private Q_SLOTS:
     void captionsAndFocusOrder()
     {
         frmmain window;
-        QCOMPARE(window.Command3->text(), QString("&Add Mp3 File"));
-        QCOMPARE(window.Command4->text(), QString("A&dd Folder"));
-        QCOMPARE(window.Command1->text(), QString("&MERGE"));
-        QCOMPARE(window.Command2->text(), QString("E&xit"));
-        QCOMPARE(window.Command1->font().family(), QString("Tahoma"));
-        QCOMPARE(window.Command1->font().pointSize(), 9);
+        QCOMPARE(window.Command3->Caption(), QString("&Add Mp3 File"));
+        QCOMPARE(window.Command4->Caption(), QString("A&dd Folder"));
+        QCOMPARE(window.Command1->Caption(), QString("&MERGE"));
+        QCOMPARE(window.Command2->Caption(), QString("E&xit"));
+        for (xpcmdbutton* button :
+             {window.Command1, window.Command2, window.Command3, window.Command4}) {
+            QCOMPARE(button->Font().family(), QString("Tahoma"));
+            QCOMPARE(button->Font().pointSize(), 9);
+            QVERIFY(button->Enabled());
+            QCOMPARE(button->State(), 0);
+        }
 
         QCOMPARE(window.Label1->font().family(), QString("MS Sans Serif"));
         QCOMPARE(window.Label1->font().pointSize(), 12);
@@ -119,8 +130,15 @@ private Q_SLOTS:
 
         const QList<QWidget*> order{window.xp_canvas1, window.Command2, window.Command1,
                                     window.Command4,   window.Command3, window.lstFiles};
+        // Widgets that take no focus (the title-bar buttons, the captions) are passed over.
+        auto nextFocusable = [](QWidget* widget) {
+            do
+                widget = widget->nextInFocusChain();
+            while (!(widget->focusPolicy() & Qt::TabFocus));
+            return widget;
+        };
         for (qsizetype i = 0; i + 1 < order.size(); ++i)
-            QCOMPARE(order[i]->nextInFocusChain(), order[i + 1]);
+            QCOMPARE(nextFocusable(order[i]), order[i + 1]);
     }
 
     // Each row: the answers given to the "Add File" dialog, then the list and label after.
@@ -152,6 +170,41 @@ private Q_SLOTS:
         QCOMPARE(window.Label1->text(), QString("Files: %1").arg(expected.size()));
         QCOMPARE(dialogs.titles, QStringList(answers.size(), "Add File"));
         QCOMPARE(window.AddFile.Filter, QString("Mp3 File(*.mp3)|*.mp3"));
+    }
+
+    // The close button is enabled; maximise and minimise show their disabled cells once shown.
+    void titleBarButtons_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("strip");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<int>("cell");
+        QTest::newRow("close") << "xptopbuttons1"
+                               << "xptopbuttons_close.bmp" << 0 << true << 0;
+        QTest::newRow("maximise") << "xptopbuttons2"
+                                  << "xptopbuttons_maximise.bmp" << 1 << false << 3;
+        QTest::newRow("minimise") << "xptopbuttons3"
+                                  << "xptopbuttons_minimise.bmp" << 2 << false << 3;
+    }
+    void titleBarButtons()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, strip);
+        QFETCH(int, value);
+        QFETCH(bool, enabled);
+        QFETCH(int, cell);
+        frmmain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* button = window.findChild<xptopbuttons*>(name);
+        QVERIFY(button);
+        QCOMPARE(button->Value(), value);
+        QCOMPARE(button->Enabled(), enabled);
+        const QImage expected = engine::PictureClip(engine::loadAsset(strip), 1, 4)
+                                    .GraphicCell(cell)
+                                    .convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(button->grab().toImage().convertToFormat(QImage::Format_RGB32), expected);
     }
 
     void addButtonOpensTheDialog()
@@ -202,11 +255,18 @@ private Q_SLOTS:
     }
 
     // Exit is run in a child copy of this test, which must end before it can report back.
+    void exitEndsTheProcessAtOnce_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Command2_Click") << "exit";
+        QTest::newRow("click on the close button") << "close";
+    }
     void exitEndsTheProcessAtOnce()
     {
+        QFETCH(QString, how);
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("TST_FRMMAIN_CHILD", "exit");
+        env.insert("TST_FRMMAIN_CHILD", how);
         child.setProcessEnvironment(env);
         child.start(QCoreApplication::applicationFilePath(), {});
         QVERIFY(child.waitForFinished(60000));
@@ -224,15 +284,22 @@ static int runExitChild(int argc, char** argv)
     frmmain window;
     window.lstFiles->AddItems({"/m/a.mp3", "/m/b.mp3"});
     window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return 8;
+    const bool viaCloseButton = qEnvironmentVariable("TST_FRMMAIN_CHILD") == QLatin1String("close");
     std::printf("before exit\n");
-    window.Command2_Click();
+    std::fflush(stdout);
+    if (viaCloseButton)
+        QTest::mouseClick(window.xptopbuttons1, Qt::LeftButton, {}, QPoint(10, 10));
+    else
+        window.Command2_Click();
     std::printf("after exit\n");
     return 7;
 }
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariable("TST_FRMMAIN_CHILD") == QLatin1String("exit"))
+    if (qEnvironmentVariableIsSet("TST_FRMMAIN_CHILD"))
         return runExitChild(argc, argv);
     QApplication app(argc, argv);
     tst_frmmain test;

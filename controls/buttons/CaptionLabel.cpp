@@ -1,0 +1,56 @@
+#include "controls/buttons/CaptionLabel.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QPainter>
+
+CaptionLabel::CaptionLabel(const QString& text, QWidget* parent)
+    : QWidget(parent)
+    , m_Text(text)
+{
+    m_ForeColor = palette().color(QPalette::WindowText);
+    fitToText();
+}
+
+bool CaptionLabel::setText(const QString& text)
+{
+    if (text == m_Text)
+        return false;
+    m_Text = text;
+    fitToText();
+    update();
+    return true;
+}
+
+void CaptionLabel::setForeColor(const QColor& colour)
+{
+    if (colour == m_ForeColor)
+        return;
+    m_ForeColor = colour;
+    update();
+}
+
+QSize CaptionLabel::sizeHint() const
+{
+    return QFontMetrics(font()).size(Qt::TextShowMnemonic, m_Text);
+}
+
+void CaptionLabel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setPen(m_ForeColor);
+    painter.setFont(font());
+    painter.drawText(rect(), Qt::AlignCenter | Qt::TextShowMnemonic, m_Text);
+}
+
+void CaptionLabel::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        fitToText();
+}
+
+void CaptionLabel::fitToText()
+{
+    resize(sizeHint());
+}
