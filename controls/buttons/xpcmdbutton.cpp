@@ -1,5 +1,6 @@
 #include "controls/buttons/xpcmdbutton.h"
 
+#include "controls/buttons/ButtonAccessibility.h"
 #include "controls/buttons/CaptionLabel.h"
 #include "controls/buttons/CommandButtonRules.h"
 #include "controls/buttons/HoverBounds.h"
@@ -33,6 +34,7 @@ bool insideWidget(QPointF point, QSize size)
 xpcmdbutton::xpcmdbutton(QWidget* parent)
     : engine::PersistentSurface(parent)
 {
+    installButtonAccessibility();
     setBackColor(palette().color(QPalette::Base));
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);

@@ -1,5 +1,6 @@
 #include "controls/buttons/xptopbuttons.h"
 
+#include "controls/buttons/ButtonAccessibility.h"
 #include "controls/buttons/HoverBounds.h"
 #include "controls/buttons/TopButtonRules.h"
 #include "engine/Assets.h"
@@ -14,6 +15,7 @@
 xptopbuttons::xptopbuttons(QWidget* parent)
     : QWidget(parent)
 {
+    installButtonAccessibility();
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
 
