@@ -6,7 +6,10 @@ namespace engine {
 
 namespace {
 
-bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+bool isDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
 
 // The end of the digit run starting at from, and where its value starts after leading zeros.
 qsizetype digitRunEnd(QStringView text, qsizetype from, qsizetype* valueStart)
@@ -20,7 +23,30 @@ qsizetype digitRunEnd(QStringView text, qsizetype from, qsizetype* valueStart)
     return i;
 }
 
-int sign(int value) { return (value > 0) - (value < 0); }
+char16_t foldedAscii(char16_t u)
+{
+    return (u >= u'A' && u <= u'Z') ? char16_t(u + (u'a' - u'A')) : u;
+}
+
+// Most names are plain ASCII and need no table. Beyond it, an accented letter sorts with its
+// base letter ("Über" among the u's), as file managers show it.
+char16_t folded(QChar c)
+{
+    if (c.unicode() < 0x80)
+        return foldedAscii(c.unicode());
+    if (c.decompositionTag() == QChar::Canonical) {
+        const QChar base = c.decomposition().at(0);
+        if (base.unicode() < 0x80)
+            return foldedAscii(base.unicode());
+        c = base;
+    }
+    return c.toCaseFolded().unicode();
+}
+
+int sign(int value)
+{
+    return (value > 0) - (value < 0);
+}
 
 } // namespace
 
@@ -48,8 +74,8 @@ int naturalCompare(QStringView a, QStringView b)
             j = endB;
             continue;
         }
-        const char16_t foldedA = a[i].toCaseFolded().unicode();
-        const char16_t foldedB = b[j].toCaseFolded().unicode();
+        const char16_t foldedA = folded(a[i]);
+        const char16_t foldedB = folded(b[j]);
         if (foldedA != foldedB)
             return foldedA < foldedB ? -1 : 1;
         ++i;

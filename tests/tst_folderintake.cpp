@@ -143,6 +143,9 @@ private Q_SLOTS:
                                       << QStringList{"Alpha", "beta", "Delta", "gamma"};
         QTest::newRow("numbers inside mixed case") << QStringList{"Track10", "track9", "TRACK1"}
                                                    << QStringList{"TRACK1", "track9", "Track10"};
+        QTest::newRow("accents and case beyond ASCII")
+            << QStringList{"über2", "zz", "ÜBER10", "Über1", "uber3", "Ecole", "École2"}
+            << QStringList{"Ecole", "École2", "Über1", "über2", "uber3", "ÜBER10", "zz"};
         QTest::newRow("several number runs")
             << QStringList{"cd2-10", "cd10-1", "cd2-9"} << QStringList{"cd2-9", "cd2-10", "cd10-1"};
         QTest::newRow("numbers longer than 64 bits")

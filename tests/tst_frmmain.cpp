@@ -1,5 +1,6 @@
 #include "app/frmmain.h"
 #include "engine/ListBox.h"
+#include "engine/PopupMenu.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -39,7 +40,11 @@ class tst_frmmain : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void cleanup() { CommonDialog::setAnswerer({}); }
+    void cleanup()
+    {
+        CommonDialog::setAnswerer({});
+        engine::setPopupMenuRunner({});
+    }
 
     void startsCentredAtTheFixedSize()
     {
@@ -178,6 +183,8 @@ private Q_SLOTS:
 
     void rightPressKeepsTheSelection()
     {
+        // The right press pops up the list's menu; nobody chooses from it here.
+        engine::setPopupMenuRunner([](QMenu&, QPoint) {});
         frmmain window;
         window.lstFiles->AddItems({"a", "b", "c"});
         window.show();
