@@ -59,6 +59,8 @@ frmMerger::frmMerger(frmmain& main)
     menu1 = addMenu(menuBar, "menu1", QStringLiteral("Menu1"));
     // Only ever popped up, never offered on the bar.
     menu1->menuAction()->setVisible(false);
+    // It opens and closes with a separator line, which a menu would otherwise leave out.
+    menu1->setSeparatorsCollapsible(false);
     Line1 = addLine(menu1, "Line1");
     menu1AddFile =
         addEntry(menu1, "menu1AddFile", QStringLiteral("A&dd Mp3 File"), QStringLiteral("Ctrl+A"));

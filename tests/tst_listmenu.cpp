@@ -224,16 +224,22 @@ private Q_SLOTS:
         QCursor::setPos(200, 150);
         QPoint shownAt;
         bool wasVisible = false;
+        bool firstLineShown = false;
+        bool lastLineShown = false;
         QTimer::singleShot(0, [&] {
             QMenu* menu = f.window.MenuHolder()->menu1;
             wasVisible = menu->isVisible();
             shownAt = menu->pos();
+            firstLineShown = !menu->actionGeometry(f.window.MenuHolder()->Line1).isEmpty();
+            lastLineShown = !menu->actionGeometry(f.window.MenuHolder()->line3).isEmpty();
             // The letter marked in "Move &Up" chooses the entry.
             QTest::keyClick(menu, Qt::Key_U);
         });
         rightPress(f.window, 2);
         QVERIFY(wasVisible);
         QCOMPARE(shownAt, QPoint(200, 150));
+        QVERIFY(firstLineShown);
+        QVERIFY(lastLineShown);
         QVERIFY(!f.window.MenuHolder()->menu1->isVisible());
         QCOMPARE(f.window.lstFiles->entries(), QStringList({"/m/b.mp3", "/m/a.mp3", "/m/c.mp3"}));
         QCOMPARE(f.window.lstFiles->ListIndex(), 0);
