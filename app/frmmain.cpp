@@ -1,14 +1,20 @@
 #include "app/frmmain.h"
 
+#include "app/FolderText.h"
 #include "app/Resources.h"
+#include "app/frmMerger.h"
 #include "controls/buttons/xpcmdbutton.h"
 #include "controls/buttons/xptopbuttons.h"
+#include "engine/Cursor.h"
+#include "engine/FolderListing.h"
 #include "engine/ListBox.h"
 #include "engine/MessageBox.h"
+#include "engine/PopupMenu.h"
 #include "engine/Process.h"
 #include "engine/Screen.h"
 
 #include <QLabel>
+#include <QMimeData>
 
 namespace {
 
@@ -74,6 +80,11 @@ frmmain::frmmain(QWidget* parent)
     connect(Command1, &xpcmdbutton::Click, this, &frmmain::Command1_Click);
     connect(Command2, &xpcmdbutton::Click, this, &frmmain::Command2_Click);
     connect(Command3, &xpcmdbutton::Click, this, &frmmain::Command3_Click);
+    connect(Command4, &xpcmdbutton::Click, this, &frmmain::Command4_Click);
+    connect(lstFiles, &engine::ListBox::MouseDown, this, &frmmain::lstFiles_MouseDown,
+            Qt::DirectConnection);
+    connect(lstFiles, &engine::ListBox::OLEDragDrop, this, &frmmain::lstFiles_OLEDragDrop,
+            Qt::DirectConnection);
 
     setTabOrder(xp_canvas1, Command2);
     setTabOrder(Command2, Command1);
@@ -81,6 +92,8 @@ frmmain::frmmain(QWidget* parent)
     setTabOrder(Command4, Command3);
     setTabOrder(Command3, lstFiles);
 }
+
+frmmain::~frmmain() = default;
 
 xpcmdbutton* frmmain::makeCommandButton(const QString& name, int left, int top, int width,
                                         int height)
@@ -165,5 +178,41 @@ void frmmain::Command3_Click()
     if (AddFile.FileName.isEmpty())
         return;
     lstFiles->AddItem(AddFile.FileName);
+    UpdateCount();
+}
+
+void frmmain::Command4_Click()
+{
+    AddFolder.FileName.clear();
+    AddFolder.ShowSave();
+    if (AddFolder.FileName.isEmpty())
+        return;
+    const QString folder = folderText(AddFolder.FileName);
+    const QStringList names =
+        engine::listOrdinaryFiles(folder.isEmpty() ? QStringLiteral(".") : folder);
+    const qsizetype room = engine::ListBox::kMaxEntries - lstFiles->ListCount();
+    QStringList entries;
+    entries.reserve(std::min(room, names.size()));
+    for (const QString& name : names) {
+        if (entries.size() >= room)
+            break;
+        entries << folder + name;
+    }
+    lstFiles->AddItems(entries);
+    UpdateCount();
+}
+
+void frmmain::lstFiles_MouseDown(int Button, int /*Shift*/, double /*X*/, double /*Y*/)
+{
+    if (Button != 2)
+        return;
+    if (!m_Merger)
+        m_Merger = std::make_unique<frmMerger>(*this);
+    engine::PopupMenu(*m_Merger->menu1, engine::GetCursorPos());
+}
+
+void frmmain::lstFiles_OLEDragDrop(const QMimeData* Data)
+{
+    lstFiles->AddItems(engine::ListBox::droppedFiles(Data, kMaxDropPaths));
     UpdateCount();
 }

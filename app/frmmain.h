@@ -5,10 +5,13 @@
 #include "engine/Form.h"
 #include "merge/MergeRunner.h"
 
+#include <memory>
+
 class QLabel;
 class QMimeData;
 class xpcmdbutton;
 class xptopbuttons;
+class frmMerger;
 
 namespace engine {
 class ListBox;
@@ -22,6 +25,7 @@ class frmmain : public engine::Form
 
 public:
     explicit frmmain(QWidget* parent = nullptr);
+    ~frmmain() override;
 
     // Outer size kept while the window is in the normal state, in twips.
     static constexpr double kFixedWidth = 7940;
@@ -32,11 +36,23 @@ public:
     void Command1_Click();
     void Command2_Click();
     void Command3_Click();
+    void Command4_Click();
     // Writes the merge script beside the output without running it.
     void Generate();
 
     // Sets the count label from the list's count.
     void UpdateCount();
+
+    // A right press pops up the menu holder's menu1; the press leaves the selection alone.
+    void lstFiles_MouseDown(int Button, int Shift, double X, double Y);
+    // Appends the dropped file paths. Connected directly: the data lives only during the drop.
+    void lstFiles_OLEDragDrop(const QMimeData* Data);
+
+    // The hidden menu holder, created at the first right press on the list; null before.
+    frmMerger* MenuHolder() const { return m_Merger.get(); }
+
+    // Paths read from one drop, at most.
+    static constexpr int kMaxDropPaths = 10000;
 
     QWidget* xp_canvas1 = nullptr;
     xptopbuttons* xptopbuttons1 = nullptr;
@@ -70,4 +86,5 @@ private:
     xptopbuttons* makeTopButton(const QString& name, int left, int top);
 
     engine::DesignData m_Design;
+    std::unique_ptr<frmMerger> m_Merger;
 };

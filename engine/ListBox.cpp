@@ -3,6 +3,7 @@
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QUrl>
 
 namespace engine {
 
@@ -97,6 +98,22 @@ QStringList ListBox::entries() const
     return result;
 }
 
+QStringList ListBox::droppedFiles(const QMimeData* data, int limit)
+{
+    QStringList paths;
+    if (!data || !data->hasUrls())
+        return paths;
+    for (const QUrl& url : data->urls()) {
+        if (paths.size() >= limit)
+            break;
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
+    }
+    return paths;
+}
+
+bool ListBox::carriesFiles(const QMimeData* data) { return !droppedFiles(data, 1).isEmpty(); }
+
 void ListBox::setOLEDropMode(DropMode mode)
 {
     m_DropMode = mode;
@@ -122,7 +139,7 @@ void ListBox::mousePressEvent(QMouseEvent* event)
 
 void ListBox::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (m_DropMode == DropMode::Manual && event->mimeData()->hasUrls()) {
+    if (m_DropMode == DropMode::Manual && carriesFiles(event->mimeData())) {
         event->setDropAction(Qt::CopyAction);
         event->accept();
         return;
@@ -132,7 +149,7 @@ void ListBox::dragEnterEvent(QDragEnterEvent* event)
 
 void ListBox::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (m_DropMode == DropMode::Manual && event->mimeData()->hasUrls()) {
+    if (m_DropMode == DropMode::Manual && carriesFiles(event->mimeData())) {
         event->setDropAction(Qt::CopyAction);
         event->accept();
         return;

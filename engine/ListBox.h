@@ -39,6 +39,11 @@ public:
     void Clear() { clear(); }
     QStringList entries() const;
 
+    // The local file paths a drop carries, files and folders alike, in the drag source's order,
+    // at most limit of them; other data yields none.
+    static QStringList droppedFiles(const QMimeData* data, int limit);
+    static bool carriesFiles(const QMimeData* data);
+
     void setOLEDropMode(DropMode mode);
     DropMode OLEDropMode() const { return m_DropMode; }
 

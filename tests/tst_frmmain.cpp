@@ -4,6 +4,7 @@
 #include "engine/Assets.h"
 #include "engine/ListBox.h"
 #include "engine/PictureClip.h"
+#include "engine/PopupMenu.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -45,7 +46,11 @@ class tst_frmmain : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void cleanup() { CommonDialog::setAnswerer({}); }
+    void cleanup()
+    {
+        CommonDialog::setAnswerer({});
+        engine::setPopupMenuRunner({});
+    }
 
     void startsCentredAtTheFixedSize()
     {
@@ -234,6 +239,8 @@ private Q_SLOTS:
 
     void rightPressKeepsTheSelection()
     {
+        // The right press pops up the list's menu; nobody chooses from it here.
+        engine::setPopupMenuRunner([](QMenu&, QPoint) {});
         frmmain window;
         window.lstFiles->AddItems({"a", "b", "c"});
         window.show();

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QStringList>
+
+namespace engine {
+
+// The names, without folder, of the ordinary files of a folder, in the order a file manager
+// shows them (see NaturalOrder.h). An ordinary file is a regular file, or a link to one, whose
+// name does not start with "."; sub-folders, hidden files, broken links, pipes, sockets and
+// devices are left out. A folder that cannot be read yields no names.
+QStringList listOrdinaryFiles(const QString& folder);
+
+} // namespace engine
