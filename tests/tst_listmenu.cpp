@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QDir>
 #include <QTest>
 #include <QTimer>
 
@@ -392,6 +393,35 @@ private Q_SLOTS:
         QCOMPARE(f.window.lstFiles->entries(), QStringList({"a", dir.path() + "/only.mp3"}));
         QCOMPARE(f.window.Label1->text(), QString("Files: 2"));
         QCOMPARE(f.window.lstFiles->ListIndex(), 0);
+    }
+
+    // The File menu's Merge and Generate write the script: Merge into the program's folder,
+    // Generate beside the output.
+    void fileMenuMergeAndGenerate_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("scriptFolder");
+        QTest::newRow("menuMergeAll") << "menuMergeAll" << "program";
+        QTest::newRow("menuGenerate") << "menuGenerate" << "out";
+    }
+    void fileMenuMergeAndGenerate()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, scriptFolder);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath("program") && QDir(dir.path()).mkpath("out"));
+        Fixture f({dir.path() + "/a.mp3", dir.path() + "/b.mp3"}, 0);
+        f.window.Merger.programFolder = dir.path() + "/program";
+        f.window.Merger.interpreterPath = TRACKFUSE_CMD_PATH;
+        Person person;
+        person.dialogAnswer = dir.path() + "/out/all.mp3";
+        person.choice = command;
+        rightPress(f.window);
+        QCOMPARE(person.dialogTitles, QStringList{"Output Path"});
+        QFile script(dir.path() + "/" + scriptFolder + "/Trackfuse.bat");
+        QVERIFY(script.open(QIODevice::ReadOnly));
+        QCOMPARE(script.readAll().count("\r\n"), 7);
+        QCOMPARE(f.window.Label1->text(), QString("marker"));
     }
 
     void shortcutKeysDoNothing_data()
