@@ -1,0 +1,83 @@
+#include "app/frmmain.h"
+#include "controls/buttons/xpcmdbutton.h"
+#include "controls/buttons/xptopbuttons.h"
+
+#include <QApplication>
+#include <QTest>
+
+namespace {
+
+// The physical pixels of a grab at ratio 2: every logical pixel must be one 2 x 2 block of a
+// single colour, so slices meet without seams and edges are not blurred. Returns the first
+// logical point whose block is not uniform, or (-1, -1).
+QPoint firstBlurredPixel(const QImage& grab, const QRect& logical, const QList<QRect>& skip = {})
+{
+    for (int y = logical.top(); y <= logical.bottom(); ++y) {
+        for (int x = logical.left(); x <= logical.right(); ++x) {
+            bool skipped = false;
+            for (const QRect& r : skip)
+                skipped = skipped || r.contains(x, y);
+            if (skipped)
+                continue;
+            const QRgb c = grab.pixel(2 * x, 2 * y);
+            if (grab.pixel(2 * x + 1, 2 * y) != c || grab.pixel(2 * x, 2 * y + 1) != c ||
+                grab.pixel(2 * x + 1, 2 * y + 1) != c)
+                return {x, y};
+        }
+    }
+    return {-1, -1};
+}
+
+} // namespace
+
+class tst_HiDpi : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void windowKeepsItsLogicalSize()
+    {
+        frmmain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.devicePixelRatio(), 2.0);
+        QCOMPARE(window.size(), QSize(529, 409));
+        const QImage grab = window.grab().toImage();
+        QCOMPARE(grab.size(), QSize(1058, 818));
+    }
+
+    // Each button's face is stretched from its cell by whole pixels; the caption text is drawn
+    // at full resolution and left out.
+    void buttonFacesScaleByWholePixels_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const char* name : {"Command1", "Command2", "Command3", "Command4", "xptopbuttons1",
+                                 "xptopbuttons2", "xptopbuttons3"})
+            QTest::newRow(name) << QString(name);
+    }
+    void buttonFacesScaleByWholePixels()
+    {
+        QFETCH(QString, name);
+        frmmain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* button = window.findChild<QWidget*>(name);
+        QVERIFY(button);
+        const QImage grab = button->grab().toImage();
+        QCOMPARE(grab.size(), button->size() * 2);
+        QList<QRect> skip;
+        for (QWidget* child : button->findChildren<QWidget*>())
+            skip << child->geometry();
+        QCOMPARE(firstBlurredPixel(grab, button->rect(), skip), QPoint(-1, -1));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_SCALE_FACTOR", "2");
+    QApplication app(argc, argv);
+    tst_HiDpi test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_hidpi.moc"
