@@ -3,29 +3,64 @@
 #include "engine/Screen.h"
 
 #include <QEvent>
+#include <QPaintEvent>
+#include <QPainter>
 
 namespace engine {
 
 Form::Form(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
 {
+    m_Surface.setBackColor(palette().color(QPalette::Window));
+    m_Surface.resize(size());
 }
 
-double Form::Left() const { return frameGeometry().x() * twipsPerPixelX(); }
+FormSurface& Form::surface()
+{
+    // A hidden window gets its resize event only when shown; drawing must fit its size now.
+    m_Surface.resize(size());
+    return m_Surface;
+}
 
-double Form::Top() const { return frameGeometry().y() * twipsPerPixelY(); }
+double Form::Left() const
+{
+    return frameGeometry().x() * twipsPerPixelX();
+}
 
-double Form::Width() const { return frameGeometry().width() * twipsPerPixelX(); }
+double Form::Top() const
+{
+    return frameGeometry().y() * twipsPerPixelY();
+}
 
-double Form::Height() const { return frameGeometry().height() * twipsPerPixelY(); }
+double Form::Width() const
+{
+    return frameGeometry().width() * twipsPerPixelX();
+}
 
-void Form::setLeft(double twips) { move(twipsToPixelsX(twips), frameGeometry().y()); }
+double Form::Height() const
+{
+    return frameGeometry().height() * twipsPerPixelY();
+}
 
-void Form::setTop(double twips) { move(frameGeometry().x(), twipsToPixelsY(twips)); }
+void Form::setLeft(double twips)
+{
+    move(twipsToPixelsX(twips), frameGeometry().y());
+}
 
-void Form::setWidth(double twips) { resize(twipsToPixelsX(twips), height()); }
+void Form::setTop(double twips)
+{
+    move(frameGeometry().x(), twipsToPixelsY(twips));
+}
 
-void Form::setHeight(double twips) { resize(width(), twipsToPixelsY(twips)); }
+void Form::setWidth(double twips)
+{
+    resize(twipsToPixelsX(twips), height());
+}
+
+void Form::setHeight(double twips)
+{
+    resize(width(), twipsToPixelsY(twips));
+}
 
 void Form::Move(double left, double top, double width, double height)
 {
@@ -72,7 +107,14 @@ void Form::setVisible(bool visible)
 void Form::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    m_Surface.resize(size());
     Form_Resize();
+}
+
+void Form::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    painter.drawImage(event->rect(), m_Surface.image(), event->rect());
 }
 
 void Form::changeEvent(QEvent* event)

@@ -26,6 +26,8 @@ void PersistentSurface::Cls()
 void PersistentSurface::PaintPicture(const QImage& picture, const QRectF& destination,
                                      const QRectF& source)
 {
+    // A hidden widget gets its resize event only when shown; drawing must already fit its size.
+    fitImageToSize();
     if (picture.isNull() || m_Image.isNull())
         return;
     QPainter painter(&m_Image);
