@@ -1,6 +1,7 @@
 #include "app/frmmain.h"
 
 #include "app/Resources.h"
+#include "controls/frame/xp_canvas.h"
 #include "engine/ListBox.h"
 #include "engine/Process.h"
 #include "engine/Screen.h"
@@ -34,9 +35,10 @@ frmmain::frmmain(QWidget* parent)
     setWindowTitle(QStringLiteral("Trackfuse"));
     Move(0, 0, 7935, 6165);
 
-    xp_canvas1 = new QWidget(this);
+    xp_canvas1 = new xp_canvas(this);
     xp_canvas1->setObjectName(QStringLiteral("xp_canvas1"));
     placeTwips(xp_canvas1, 0, 0, 7935, 6135);
+    xp_canvas1->ReadProperties(m_Design.bagFor(QStringLiteral("xp_canvas1")));
 
     Command3 = makeCommandButton(QStringLiteral("Command3"), 240, 600, 1215, 495);
     Command4 = makeCommandButton(QStringLiteral("Command4"), 1440, 600, 1335, 495);
@@ -79,11 +81,11 @@ QPushButton* frmmain::makeCommandButton(const QString& name, int left, int top, 
                                         int height)
 {
     const engine::PropertyBag bag = m_Design.bagFor(name);
-    auto* button = new QPushButton(bag.ReadProperty(QStringLiteral("Caption"), name).toString(),
-                                   xp_canvas1);
+    auto* button =
+        new QPushButton(bag.ReadProperty(QStringLiteral("Caption"), name).toString(), xp_canvas1);
     button->setObjectName(name);
-    button->setFont(engine::PropertyBag::toFont(bag.ReadProperty(QStringLiteral("Font")),
-                                                button->font()));
+    button->setFont(
+        engine::PropertyBag::toFont(bag.ReadProperty(QStringLiteral("Font")), button->font()));
     placeTwips(button, left, top, width, height);
     return button;
 }
@@ -91,21 +93,34 @@ QPushButton* frmmain::makeCommandButton(const QString& name, int left, int top, 
 void frmmain::CenterForm(engine::Form& form)
 {
     const QSizeF screen = engine::screenSizeTwips();
-    const float left = static_cast<float>(screen.width()) / 2 - static_cast<float>(form.Width()) / 2;
+    const float left =
+        static_cast<float>(screen.width()) / 2 - static_cast<float>(form.Width()) / 2;
     const float top =
         static_cast<float>(screen.height()) / 2 - static_cast<float>(form.Height()) / 2;
     form.setLeft(left);
     form.setTop(top);
 }
 
-void frmmain::Form_Load() { CenterForm(*this); }
+void frmmain::Form_Load()
+{
+    CenterForm(*this);
+}
 
 void frmmain::Form_Resize()
 {
-    if (WindowState() != Normal)
-        return;
-    setWidth(kFixedWidth);
-    setHeight(kFixedHeight);
+    if (WindowState() == Normal) {
+        setWidth(kFixedWidth);
+        setHeight(kFixedHeight);
+    }
+    // The outline follows the title's rounded corners, so the key colour never shows.
+    if (isVisible())
+        xp_canvas1->make_trans(*this);
+}
+
+void frmmain::showEvent(QShowEvent* event)
+{
+    engine::Form::showEvent(event);
+    xp_canvas1->make_trans(*this);
 }
 
 void frmmain::UpdateCount()
@@ -118,7 +133,10 @@ void frmmain::Command1_Click()
     // Merge: added with the merge script writer.
 }
 
-void frmmain::Command2_Click() { engine::EndProgram(); }
+void frmmain::Command2_Click()
+{
+    engine::EndProgram();
+}
 
 void frmmain::Command3_Click()
 {

@@ -5,6 +5,7 @@
 #include "engine/Form.h"
 
 class QLabel;
+class xp_canvas;
 class QMimeData;
 class QPushButton;
 
@@ -34,7 +35,7 @@ public:
     // Sets the count label from the list's count.
     void UpdateCount();
 
-    QWidget* xp_canvas1 = nullptr;
+    xp_canvas* xp_canvas1 = nullptr;
     QPushButton* Command1 = nullptr;
     QPushButton* Command2 = nullptr;
     QPushButton* Command3 = nullptr;
@@ -49,10 +50,10 @@ public:
 protected:
     void Form_Load() override;
     void Form_Resize() override;
+    void showEvent(QShowEvent* event) override;
 
 private:
-    QPushButton* makeCommandButton(const QString& name, int left, int top, int width,
-                                   int height);
+    QPushButton* makeCommandButton(const QString& name, int left, int top, int width, int height);
 
     engine::DesignData m_Design;
 };

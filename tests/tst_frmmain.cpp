@@ -1,4 +1,5 @@
 #include "app/frmmain.h"
+#include "controls/frame/xp_canvas.h"
 #include "engine/ListBox.h"
 
 #include <QApplication>
@@ -116,8 +117,15 @@ private Q_SLOTS:
 
         const QList<QWidget*> order{window.xp_canvas1, window.Command2, window.Command1,
                                     window.Command4,   window.Command3, window.lstFiles};
+        // The chain also passes the frame's own pieces, which never take the focus.
+        auto nextTabStop = [](QWidget* from) {
+            QWidget* next = from->nextInFocusChain();
+            while (!(next->focusPolicy() & Qt::TabFocus))
+                next = next->nextInFocusChain();
+            return next;
+        };
         for (qsizetype i = 0; i + 1 < order.size(); ++i)
-            QCOMPARE(order[i]->nextInFocusChain(), order[i + 1]);
+            QCOMPARE(nextTabStop(order[i]), order[i + 1]);
     }
 
     // Each row: the answers given to the "Add File" dialog, then the list and label after.
