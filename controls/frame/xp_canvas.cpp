@@ -122,8 +122,28 @@ xp_canvas::xp_canvas(QWidget* parent)
     Timer2->start(kTimerInterval);
     Timer1->start(kTimerInterval);
 
+    watchParentWindow();
     UseActiveImages();
     UserControl_Resize();
+}
+
+void xp_canvas::watchParentWindow()
+{
+    QWidget* parent = parentWindow();
+    if (parent == m_WatchedWindow)
+        return;
+    if (m_WatchedWindow)
+        m_WatchedWindow->removeEventFilter(this);
+    m_WatchedWindow = parent;
+    if (parent)
+        parent->installEventFilter(this);
+}
+
+bool xp_canvas::event(QEvent* event)
+{
+    if (event->type() == QEvent::ParentChange)
+        watchParentWindow();
+    return engine::PersistentSurface::event(event);
 }
 
 QWidget* xp_canvas::imgresize(int index) const
@@ -476,6 +496,11 @@ std::optional<int> xp_canvas::directionCodeOf(const QObject* piece) const
 bool xp_canvas::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
+    if (watched == m_WatchedWindow) {
+        if (type == QEvent::WindowStateChange)
+            UserControl_Resize();
+        return engine::PersistentSurface::eventFilter(watched, event);
+    }
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
         type != QEvent::MouseButtonDblClick && type != QEvent::MouseMove)
         return engine::PersistentSurface::eventFilter(watched, event);

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QPointer>
 
 #include <array>
 #include <optional>
@@ -91,6 +92,7 @@ Q_SIGNALS:
     void PropertyChanged(const QString& propertyName);
 
 protected:
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -120,6 +122,9 @@ private:
     void borderMouseUp(int directionCode);
     void DragResize(QWidget* window, QPoint pressPoint, QPoint releasePoint, int direction);
 
+    // Lays out again when the parent window's state changes, so the title and pointer shapes
+    // match the state the window outline is cut for.
+    void watchParentWindow();
     // The top-level window that hosts the frame; nullptr while the frame has no parent.
     QWidget* parentWindow() const;
     // The parent's state (0 normal, 1 minimised, 2 maximised); nothing without a parent.
@@ -132,6 +137,7 @@ private:
                     Qt::MouseButtons buttons, const QMouseEvent* event);
 
     std::array<QWidget*, 8> m_imgresize{};
+    QPointer<QWidget> m_WatchedWindow;
     QImage m_Icon;
     bool m_Fixed = false;
     QPoint m_PressPoint;
