@@ -31,7 +31,10 @@ struct DialogScript
     }
 };
 
-QRect screenRect() { return QGuiApplication::primaryScreen()->geometry(); }
+QRect screenRect()
+{
+    return QGuiApplication::primaryScreen()->geometry();
+}
 
 } // namespace
 
@@ -101,6 +104,21 @@ private Q_SLOTS:
         QCOMPARE(control->geometry(), pixels);
     }
 
+    // The frame fills the window and takes its caption and icon from the design data.
+    void frameFromTheDesign()
+    {
+        frmmain window;
+        QCOMPARE(window.xp_canvas1->geometry(), QRect(0, 0, 529, 409));
+        QCOMPARE(window.xp_canvas1->Caption(), QString("Trackfuse"));
+        QCOMPARE(window.windowTitle(), QString("Trackfuse"));
+        QCOMPARE(window.xp_canvas1->Icon().size(), QSize(32, 32));
+        QVERIFY(window.xp_canvas1->Icon() != window.xp_canvas1->Image1);
+        QCOMPARE(window.xp_canvas1->Fixed_Single(), false);
+        for (QWidget* control :
+             window.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            QCOMPARE(control, static_cast<QWidget*>(window.xp_canvas1));
+    }
+
     void captionsAndFocusOrder()
     {
         frmmain window;
@@ -137,8 +155,8 @@ private Q_SLOTS:
         QTest::newRow("same file twice") << QStringList{"/music/a.mp3", "/music/a.mp3"}
                                          << QStringList{"/music/a.mp3", "/music/a.mp3"};
         QTest::newRow("cancel") << QStringList{""} << QStringList{};
-        QTest::newRow("cancel between adds") << QStringList{"/m/1.mp3", "", "/m/2.mp3"}
-                                             << QStringList{"/m/1.mp3", "/m/2.mp3"};
+        QTest::newRow("cancel between adds")
+            << QStringList{"/m/1.mp3", "", "/m/2.mp3"} << QStringList{"/m/1.mp3", "/m/2.mp3"};
         QTest::newRow("typed name that does not exist, kept as typed")
             << QStringList{"/nowhere/ no such.MP3"} << QStringList{"/nowhere/ no such.MP3"};
     }
