@@ -5,6 +5,7 @@
 #include "app/frmMerger.h"
 #include "controls/buttons/xpcmdbutton.h"
 #include "controls/buttons/xptopbuttons.h"
+#include "controls/frame/xp_canvas.h"
 #include "engine/Cursor.h"
 #include "engine/FolderListing.h"
 #include "engine/ListBox.h"
@@ -42,9 +43,10 @@ frmmain::frmmain(QWidget* parent)
     setWindowTitle(QStringLiteral("Trackfuse"));
     Move(0, 0, 7935, 6165);
 
-    xp_canvas1 = new QWidget(this);
+    xp_canvas1 = new xp_canvas(this);
     xp_canvas1->setObjectName(QStringLiteral("xp_canvas1"));
     placeTwips(xp_canvas1, 0, 0, 7935, 6135);
+    xp_canvas1->ReadProperties(m_Design.bagFor(QStringLiteral("xp_canvas1")));
 
     xptopbuttons1 = makeTopButton(QStringLiteral("xptopbuttons1"), 7440, 90);
     xptopbuttons2 = makeTopButton(QStringLiteral("xptopbuttons2"), 7080, 90);
@@ -132,10 +134,19 @@ void frmmain::Form_Load()
 
 void frmmain::Form_Resize()
 {
-    if (WindowState() != Normal)
-        return;
-    setWidth(kFixedWidth);
-    setHeight(kFixedHeight);
+    if (WindowState() == Normal) {
+        setWidth(kFixedWidth);
+        setHeight(kFixedHeight);
+    }
+    // The outline follows the title's rounded corners, so the key colour never shows.
+    if (isVisible())
+        xp_canvas1->make_trans(*this);
+}
+
+void frmmain::showEvent(QShowEvent* event)
+{
+    engine::Form::showEvent(event);
+    xp_canvas1->make_trans(*this);
 }
 
 void frmmain::UpdateCount()

@@ -8,6 +8,7 @@
 #include <memory>
 
 class QLabel;
+class xp_canvas;
 class QMimeData;
 class xpcmdbutton;
 class xptopbuttons;
@@ -54,7 +55,7 @@ public:
     // Paths read from one drop, at most.
     static constexpr int kMaxDropPaths = 10000;
 
-    QWidget* xp_canvas1 = nullptr;
+    xp_canvas* xp_canvas1 = nullptr;
     xptopbuttons* xptopbuttons1 = nullptr;
     xptopbuttons* xptopbuttons2 = nullptr;
     xptopbuttons* xptopbuttons3 = nullptr;
@@ -75,6 +76,7 @@ public:
 protected:
     void Form_Load() override;
     void Form_Resize() override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     using MergeStep = merge::MergeOutcome (merge::MergeRunner::*)(const QStringList&,

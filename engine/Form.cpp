@@ -3,12 +3,23 @@
 #include "engine/Screen.h"
 
 #include <QEvent>
+#include <QPaintEvent>
+#include <QPainter>
 
 namespace engine {
 
 Form::Form(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
 {
+    m_Surface.setBackColor(palette().color(QPalette::Window));
+    m_Surface.resize(size());
+}
+
+FormSurface& Form::surface()
+{
+    // A hidden window gets its resize event only when shown; drawing must fit its size now.
+    m_Surface.resize(size());
+    return m_Surface;
 }
 
 double Form::Left() const
@@ -96,7 +107,14 @@ void Form::setVisible(bool visible)
 void Form::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    m_Surface.resize(size());
     Form_Resize();
+}
+
+void Form::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    painter.drawImage(event->rect(), m_Surface.image(), event->rect());
 }
 
 void Form::changeEvent(QEvent* event)

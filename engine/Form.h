@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/FormSurface.h"
+
 #include <QWidget>
 
 namespace engine {
@@ -38,6 +40,11 @@ public:
     int ScaleWidth() const { return width(); }
     int ScaleHeight() const { return height(); }
 
+    // The window's own drawing surface, beneath its child widgets, at the window's size.
+    // After drawing on it, update() the window to show the change.
+    FormSurface& surface();
+    const FormSurface& surface() const { return m_Surface; }
+
 protected:
     // Runs once, before the window is first shown and before its first size change.
     virtual void Form_Load() {}
@@ -46,10 +53,12 @@ protected:
 
     void setVisible(bool visible) override;
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
     bool m_Loaded = false;
+    FormSurface m_Surface;
 };
 
 } // namespace engine

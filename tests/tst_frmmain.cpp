@@ -1,6 +1,7 @@
 #include "app/frmmain.h"
 #include "controls/buttons/xpcmdbutton.h"
 #include "controls/buttons/xptopbuttons.h"
+#include "controls/frame/xp_canvas.h"
 #include "engine/Assets.h"
 #include "engine/ListBox.h"
 #include "engine/PictureClip.h"
@@ -112,6 +113,21 @@ private Q_SLOTS:
         QVERIFY(control);
         QCOMPARE(control->parentWidget(), window.xp_canvas1);
         QCOMPARE(control->geometry(), pixels);
+    }
+
+    // The frame fills the window and takes its caption and icon from the design data.
+    void frameFromTheDesign()
+    {
+        frmmain window;
+        QCOMPARE(window.xp_canvas1->geometry(), QRect(0, 0, 529, 409));
+        QCOMPARE(window.xp_canvas1->Caption(), QString("Trackfuse"));
+        QCOMPARE(window.windowTitle(), QString("Trackfuse"));
+        QCOMPARE(window.xp_canvas1->Icon().size(), QSize(32, 32));
+        QVERIFY(window.xp_canvas1->Icon() != window.xp_canvas1->Image1);
+        QCOMPARE(window.xp_canvas1->Fixed_Single(), false);
+        for (QWidget* control :
+             window.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            QCOMPARE(control, static_cast<QWidget*>(window.xp_canvas1));
     }
 
     void captionsAndFocusOrder()

@@ -1,0 +1,12 @@
+#include "engine/ActiveForm.h"
+
+#include <QApplication>
+
+namespace engine {
+
+QWidget* ActiveForm()
+{
+    return QApplication::activeWindow();
+}
+
+} // namespace engine

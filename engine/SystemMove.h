@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+
+class QWidget;
+
+namespace engine {
+
+// Moves a top-level window with the mouse after a button went down on it. The window system's
+// own move loop is used where there is one; elsewhere (no window manager, the offscreen
+// platform) the window follows the cursor until the button comes up.
+class SystemMove : public QObject
+{
+    Q_OBJECT
+
+public:
+    // pressGlobal: where the button went down, in screen pixels.
+    static void start(QWidget* window, QPoint pressGlobal);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    SystemMove(QWidget* window, QPoint pressGlobal);
+
+    QWidget* m_Window = nullptr;
+    QPoint m_PressGlobal;
+    QPoint m_StartPos;
+};
+
+} // namespace engine
