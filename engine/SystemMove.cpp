@@ -1,6 +1,7 @@
 #include "engine/SystemMove.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QWidget>
 #include <QWindow>
@@ -12,7 +13,11 @@ void SystemMove::start(QWidget* window, QPoint pressGlobal)
     if (!window)
         return;
     window = window->window();
-    if (QWindow* handle = window->windowHandle(); handle && handle->startSystemMove())
+    // On X11 the window follows the cursor by our own hand: openbox's own move loop makes a
+    // frameless window that it has not moved itself jump by its own offset at the first motion.
+    // Elsewhere (Wayland) only the compositor can move a window.
+    const bool x11 = QGuiApplication::platformName() == QLatin1String("xcb");
+    if (QWindow* handle = window->windowHandle(); !x11 && handle && handle->startSystemMove())
         return;
     new SystemMove(window, pressGlobal);
 }
@@ -32,8 +37,17 @@ bool SystemMove::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::MouseMove: {
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (watched->isWidgetType() && (mouse->buttons() & Qt::AllButtons))
-            m_Window->move(m_StartPos + mouse->globalPosition().toPoint() - m_PressGlobal);
+        if (!watched->isWidgetType() || !(mouse->buttons() & Qt::AllButtons))
+            break;
+        auto* widget = static_cast<QWidget*>(watched);
+        if (!m_StartKnown && (widget == m_Window || m_Window->isAncestorOf(widget))) {
+            // A window manager that reparents the window may leave Qt's idea of its place
+            // stale; where the cursor stands on screen and in the window tells the real one.
+            m_StartPos = mouse->globalPosition().toPoint() -
+                         widget->mapTo(m_Window, mouse->position().toPoint());
+            m_StartKnown = true;
+        }
+        m_Window->move(m_StartPos + mouse->globalPosition().toPoint() - m_PressGlobal);
         break;
     }
     case QEvent::MouseButtonRelease:

@@ -7,9 +7,9 @@ class QWidget;
 
 namespace engine {
 
-// Moves a top-level window with the mouse after a button went down on it. The window system's
-// own move loop is used where there is one; elsewhere (no window manager, the offscreen
-// platform) the window follows the cursor until the button comes up.
+// Moves a top-level window with the mouse after a button went down on it. On Wayland the
+// compositor's own move loop is used; elsewhere (X11 with or without a window manager, the
+// offscreen platform) the window follows the cursor until the button comes up.
 class SystemMove : public QObject
 {
     Q_OBJECT
@@ -27,6 +27,7 @@ private:
     QWidget* m_Window = nullptr;
     QPoint m_PressGlobal;
     QPoint m_StartPos;
+    bool m_StartKnown = false;
 };
 
 } // namespace engine

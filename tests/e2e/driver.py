@@ -252,16 +252,20 @@ def run(session, trackfuse):
           f"window follows a drag of its title ({x},{y} -> {moved[0]},{moved[1]})")
     x, y = moved[0], moved[1]
 
-    # Double-click the title: maximise, then restore.
-    session.x("xdotool", "mousemove", "--sync", str(x + 200), str(y + 15))
-    session.x("xdotool", "click", "--repeat", "2", "--delay", "80", "1")
-    big = session.wait_geometry(wid, lambda g: g[2] > WINDOW_W)
-    check(big[2] >= SCREEN_W - 2 and big[3] >= SCREEN_H - 40,
-          f"double click maximises ({big[2]} x {big[3]})")
-    session.x("xdotool", "mousemove", "--sync", str(big[0] + 200), str(big[1] + 15))
-    session.x("xdotool", "click", "--repeat", "2", "--delay", "80", "1")
-    small = session.wait_geometry(wid, lambda g: g[2:] == (WINDOW_W, WINDOW_H))
-    check(small[2:] == (WINDOW_W, WINDOW_H), f"double click restores ({small[2]} x {small[3]})")
+    # Double-click the title: maximise, then restore. Only a window manager can maximise a
+    # window; without one the request has nowhere to go.
+    if session.args.wm != "none":
+        session.x("xdotool", "mousemove", "--sync", str(x + 200), str(y + 15))
+        session.x("xdotool", "click", "--repeat", "2", "--delay", "80", "1")
+        big = session.wait_geometry(wid, lambda g: g[2] > WINDOW_W)
+        check(big[2] >= SCREEN_W - 2 and big[3] >= SCREEN_H - 40,
+              f"double click maximises ({big[2]} x {big[3]})")
+        session.x("xdotool", "mousemove", "--sync", str(big[0] + 200), str(big[1] + 15))
+        session.x("xdotool", "click", "--repeat", "2", "--delay", "80", "1")
+        small = session.wait_geometry(wid, lambda g: g[2:] == (WINDOW_W, WINDOW_H))
+        check(small[2:] == (WINDOW_W, WINDOW_H), f"double click restores ({small[2]} x {small[3]})")
+    else:
+        small = (x, y, w, h)
 
     # The close button ends the program.
     session.click(small[0] + 496 + 10, small[1] + 6 + 10)
