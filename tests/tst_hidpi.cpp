@@ -1,8 +1,10 @@
 #include "app/frmmain.h"
 #include "controls/buttons/xpcmdbutton.h"
 #include "controls/buttons/xptopbuttons.h"
+#include "controls/frame/xp_canvas.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QTest>
 
 namespace {
@@ -69,6 +71,44 @@ private Q_SLOTS:
         for (QWidget* child : button->findChildren<QWidget*>())
             skip << child->geometry();
         QCOMPARE(firstBlurredPixel(grab, button->rect(), skip), QPoint(-1, -1));
+    }
+
+    // The title strip's three slices and the borders scale by whole pixels too; the caption,
+    // its shadow and the icon are left out.
+    void frameStripsScaleByWholePixels()
+    {
+        frmmain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        xp_canvas* frame = window.xp_canvas1;
+        for (engine::PersistentSurface* strip :
+             {frame->pictop, frame->picleft, frame->picright, frame->picbottom}) {
+            const QImage grab = strip->grab().toImage();
+            QList<QRect> skip;
+            for (QLabel* text : strip->findChildren<QLabel*>())
+                skip << text->geometry();
+            QCOMPARE(firstBlurredPixel(grab, strip->rect(), skip), QPoint(-1, -1));
+        }
+    }
+
+    // The outline is cut in logical pixels, so the rounded corners keep their shape: the same
+    // 12 pixels at each top corner as at ratio 1.
+    void outlineKeepsItsShape()
+    {
+        frmmain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QRegion outline = window.mask();
+        QCOMPARE(outline.boundingRect(), QRect(0, 0, 529, 409));
+        const QRegion cut = QRegion(window.rect()) - outline;
+        int pixels = 0;
+        for (const QRect& r : cut)
+            pixels += r.width() * r.height();
+        QCOMPARE(pixels, 24);
+        for (const QPoint corner : {QPoint(0, 0), QPoint(528, 0), QPoint(4, 0), QPoint(0, 4)})
+            QVERIFY(!outline.contains(corner));
+        for (const QPoint inside : {QPoint(5, 0), QPoint(0, 5), QPoint(1, 3), QPoint(264, 0)})
+            QVERIFY(outline.contains(inside));
     }
 };
 
