@@ -53,6 +53,11 @@ bool SystemMove::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonRelease:
         if (watched->isWidgetType() &&
             static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton) {
+            // Motion may have been compressed; the window ends where the button came up.
+            if (m_StartKnown)
+                m_Window->move(m_StartPos +
+                               static_cast<QMouseEvent*>(event)->globalPosition().toPoint() -
+                               m_PressGlobal);
             QCoreApplication::instance()->removeEventFilter(this);
             deleteLater();
         }

@@ -39,8 +39,9 @@ class Session:
         self.env = None
 
     # -- processes ------------------------------------------------------------------------
-    def start(self, argv, **kwargs):
-        proc = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+    def start(self, argv, log=None, **kwargs):
+        err = open(log, "wb") if log else subprocess.DEVNULL
+        proc = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=err,
                                 start_new_session=True, **kwargs)
         self.procs.append(proc)
         return proc
@@ -62,13 +63,23 @@ class Session:
         return result.stdout.strip()
 
     def start_display(self):
-        for number in range(91, 140):
-            if not os.path.exists(f"/tmp/.X11-unix/X{number}") and \
-               not os.path.exists(f"/tmp/.X{number}-lock"):
+        # Xvfb picks a free display itself and reports its number, so runs can overlap.
+        read_end, write_end = os.pipe()
+        self.start(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+                    f"{SCREEN_W}x{SCREEN_H}x24", "-nolisten", "tcp", "-ac"],
+                   pass_fds=(write_end,))
+        os.close(write_end)
+        number = b""
+        deadline = time.time() + 20
+        while time.time() < deadline and not number.endswith(b"\n"):
+            chunk = os.read(read_end, 16)
+            if not chunk:
                 break
-        self.display = f":{number}"
-        self.start(["Xvfb", self.display, "-screen", "0", f"{SCREEN_W}x{SCREEN_H}x24",
-                    "-nolisten", "tcp", "-ac"])
+            number += chunk
+        os.close(read_end)
+        if not number.strip():
+            raise Failure("Xvfb did not report a display")
+        self.display = ":" + number.decode().strip()
         runtime = os.path.join(self.work, "runtime")
         os.makedirs(runtime, mode=0o700, exist_ok=True)
         home = os.path.join(self.work, "home")
@@ -85,7 +96,7 @@ class Session:
         raise Failure("Xvfb did not start")
 
     # -- windows --------------------------------------------------------------------------
-    def find_window(self, name, timeout=20):
+    def find_window(self, name, timeout=60):
         deadline = time.time() + timeout
         while time.time() < deadline:
             result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name],
@@ -181,7 +192,8 @@ def run(session, trackfuse):
         session.start(["openbox"], env=session.env)
         time.sleep(1.0)
 
-    app = session.start([trackfuse], env=session.env, cwd=work)
+    session.app_log = os.path.join(work, "trackfuse.log")
+    app = session.start([trackfuse], env=session.env, cwd=work, log=session.app_log)
     wid = session.find_window("^Trackfuse$")
     time.sleep(0.5)
     x, y, w, h = session.wait_geometry(wid, lambda g: g[2:] == (WINDOW_W, WINDOW_H))
@@ -246,6 +258,7 @@ def run(session, trackfuse):
     for step in range(1, 11):
         session.x("xdotool", "mousemove", "--sync", str(sx + 6 * step), str(sy + 4 * step))
         time.sleep(0.03)
+    time.sleep(0.2)
     session.x("xdotool", "mouseup", "1")
     moved = session.wait_geometry(wid, lambda g: (g[0], g[1]) != (x, y))
     check(abs(moved[0] - (x + 60)) <= 3 and abs(moved[1] - (y + 40)) <= 3,
@@ -290,6 +303,10 @@ def main():
         return 0
     except (Failure, subprocess.TimeoutExpired) as error:
         print(f"FAIL {error}", flush=True)
+        log = getattr(session, "app_log", None)
+        if log and os.path.exists(log):
+            with open(log, errors="replace") as f:
+                print("trackfuse said:\n" + f.read()[-3000:], flush=True)
         print("0 passed, 1 failed")
         return 1
     finally:
