@@ -1,35 +1,13 @@
 #include "engine/ListBox.h"
 
+#include "engine/InputCodes.h"
+
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QUrl>
 
 namespace engine {
-
-int mouseButtonCode(Qt::MouseButtons buttons)
-{
-    int code = 0;
-    if (buttons & Qt::LeftButton)
-        code |= 1;
-    if (buttons & Qt::RightButton)
-        code |= 2;
-    if (buttons & Qt::MiddleButton)
-        code |= 4;
-    return code;
-}
-
-int shiftCode(Qt::KeyboardModifiers modifiers)
-{
-    int code = 0;
-    if (modifiers & Qt::ShiftModifier)
-        code |= 1;
-    if (modifiers & Qt::ControlModifier)
-        code |= 2;
-    if (modifiers & Qt::AltModifier)
-        code |= 4;
-    return code;
-}
 
 ListBox::ListBox(QWidget* parent)
     : QListWidget(parent)
@@ -112,7 +90,10 @@ QStringList ListBox::droppedFiles(const QMimeData* data, int limit)
     return paths;
 }
 
-bool ListBox::carriesFiles(const QMimeData* data) { return !droppedFiles(data, 1).isEmpty(); }
+bool ListBox::carriesFiles(const QMimeData* data)
+{
+    return !droppedFiles(data, 1).isEmpty();
+}
 
 void ListBox::setOLEDropMode(DropMode mode)
 {
@@ -129,11 +110,11 @@ void ListBox::mousePressEvent(QMouseEvent* event)
     if (event->button() == Qt::RightButton) {
         // A right press only reports itself; the selection stays where it was.
         event->accept();
-        Q_EMIT MouseDown(2, shiftCode(event->modifiers()), pos.x(), pos.y());
+        Q_EMIT MouseDown(2, ShiftCode(event->modifiers()), pos.x(), pos.y());
         return;
     }
     QListWidget::mousePressEvent(event);
-    Q_EMIT MouseDown(mouseButtonCode(event->button()), shiftCode(event->modifiers()), pos.x(),
+    Q_EMIT MouseDown(MouseButtonCode(event->button()), ShiftCode(event->modifiers()), pos.x(),
                      pos.y());
 }
 

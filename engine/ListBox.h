@@ -62,8 +62,4 @@ private:
     DropMode m_DropMode = DropMode::None;
 };
 
-// The button and shift codes of a Qt mouse event.
-int mouseButtonCode(Qt::MouseButtons buttons);
-int shiftCode(Qt::KeyboardModifiers modifiers);
-
 } // namespace engine

@@ -14,12 +14,13 @@ PersistentSurface::PersistentSurface(QWidget* parent)
 
 void PersistentSurface::setBackColor(const QColor& colour)
 {
-    m_BackColor = colour;
+    m_Buffer.setBackColor(colour);
 }
 
 void PersistentSurface::Cls()
 {
-    m_Image.fill(m_BackColor);
+    fitImageToSize();
+    m_Buffer.Cls();
     update();
 }
 
@@ -28,26 +29,21 @@ void PersistentSurface::PaintPicture(const QImage& picture, const QRectF& destin
 {
     // A hidden widget gets its resize event only when shown; drawing must already fit its size.
     fitImageToSize();
-    if (picture.isNull() || m_Image.isNull())
-        return;
-    QPainter painter(&m_Image);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(destination, picture, source);
+    m_Buffer.PaintPicture(picture, destination, source);
     update(destination.toAlignedRect());
 }
 
 QColor PersistentSurface::pixel(QPoint point) const
 {
-    if (!m_Image.rect().contains(point))
+    if (!image().rect().contains(point))
         return {};
-    return m_Image.pixelColor(point);
+    return image().pixelColor(point);
 }
 
 void PersistentSurface::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    painter.drawImage(event->rect(), m_Image, event->rect());
+    painter.drawImage(event->rect(), image(), event->rect());
 }
 
 void PersistentSurface::resizeEvent(QResizeEvent* event)
@@ -58,16 +54,7 @@ void PersistentSurface::resizeEvent(QResizeEvent* event)
 
 void PersistentSurface::fitImageToSize()
 {
-    const QSize wanted = size().expandedTo(QSize(1, 1));
-    if (m_Image.size() == wanted)
-        return;
-    QImage grown(wanted, QImage::Format_RGB32);
-    grown.fill(m_BackColor);
-    if (!m_Image.isNull()) {
-        QPainter painter(&grown);
-        painter.drawImage(0, 0, m_Image);
-    }
-    m_Image = grown;
+    m_Buffer.resize(size());
 }
 
 } // namespace engine

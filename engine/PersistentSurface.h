@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/FormSurface.h"
+
 #include <QColor>
 #include <QImage>
 #include <QWidget>
@@ -17,7 +19,7 @@ public:
     explicit PersistentSurface(QWidget* parent = nullptr);
 
     void setBackColor(const QColor& colour);
-    QColor BackColor() const { return m_BackColor; }
+    QColor BackColor() const { return m_Buffer.BackColor(); }
 
     // Clears the whole surface to the background colour.
     void Cls();
@@ -27,7 +29,7 @@ public:
     void PaintPicture(const QImage& picture, const QRectF& destination, const QRectF& source);
 
     // What has been drawn, at one image pixel per widget pixel.
-    const QImage& image() const { return m_Image; }
+    const QImage& image() const { return m_Buffer.image(); }
     // The colour drawn at a point, or an invalid colour outside the surface.
     QColor pixel(QPoint point) const;
 
@@ -38,8 +40,7 @@ protected:
 private:
     void fitImageToSize();
 
-    QImage m_Image;
-    QColor m_BackColor = Qt::white;
+    FormSurface m_Buffer;
 };
 
 } // namespace engine
