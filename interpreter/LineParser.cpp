@@ -54,7 +54,9 @@ std::variant<Command, ParseError> parseEcho(std::string_view rest, Command comma
         return command;
     }
     std::string out;
-    bool inQuotes = false;
+    // The separator is not printed, but a quotation mark there still opens a quoted stretch,
+    // as it does when the interpreter looks for operators.
+    bool inQuotes = rest.front() == '"';
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (c == '"')

@@ -37,9 +37,9 @@ struct OpenedSource
     off_t size = -1; // unknown unless a regular file
 };
 
-OpenedSource openSource(const std::string& path, const std::string& shownName)
+OpenedSource openedSource(UniqueFd opened, const std::string& shownName)
 {
-    OpenedSource source{UniqueFd(::open(path.c_str(), O_RDONLY | O_CLOEXEC))};
+    OpenedSource source{std::move(opened)};
     const UniqueFd& fd = source.fd;
     if (!fd.valid())
         throw RunError("Cannot open the source", shownName, errno);
@@ -54,6 +54,11 @@ OpenedSource openSource(const std::string& path, const std::string& shownName)
     if (S_ISREG(info.st_mode) && info.st_size > 0)
         source.size = info.st_size;
     return source;
+}
+
+OpenedSource openSource(const std::string& path, const std::string& shownName)
+{
+    return openedSource(UniqueFd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)), shownName);
 }
 
 std::string currentDirectory()
@@ -160,7 +165,8 @@ void ScriptRunner::runCopy(const Command& command)
     for (std::size_t i = first; i < command.sources.size(); ++i) {
         const std::string& source = command.sources[i];
         const StagedFile* staged = m_staging.find(normalised(source));
-        const OpenedSource opened = openSource(staged ? staged->tempPath() : source, source);
+        const OpenedSource opened =
+            staged ? openedSource(staged->openForReading(), source) : openSource(source, source);
         target->append(opened.fd.get(), opened.size, source);
     }
 }

@@ -25,14 +25,18 @@ StagedFile::StagedFile(std::string destination)
     : m_destination(std::move(destination))
 {
     const std::filesystem::path path(m_destination);
-    const std::string name = path.filename().string();
-    if (name.empty())
+    m_name = path.filename().string();
+    if (m_name.empty())
         throw RunError("The destination is not a file name: " + m_destination);
+    const std::string folder = path.has_parent_path() ? path.parent_path().string() : ".";
+    m_folder = UniqueFd(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!m_folder.valid())
+        throw RunError("Cannot create a file beside the destination", m_destination, errno);
     for (;;) {
-        m_tempPath = (path.parent_path() / tempNameFor(name, ::getpid(), nextSerial())).string();
+        m_tempName = tempNameFor(m_name, ::getpid(), nextSerial());
         // No O_APPEND: copy_file_range refuses such descriptors, so writes go at m_size.
-        const int fd =
-            ::open(m_tempPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        const int fd = ::openat(m_folder.get(), m_tempName.c_str(),
+                                O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (fd >= 0) {
             m_fd = UniqueFd(fd);
             break;
@@ -44,14 +48,19 @@ StagedFile::StagedFile(std::string destination)
     struct stat existing
     {
     };
-    if (::stat(m_destination.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
+    if (::fstatat(m_folder.get(), m_name.c_str(), &existing, 0) == 0 && S_ISREG(existing.st_mode))
         ::fchmod(m_fd.get(), existing.st_mode & 07777);
 }
 
 StagedFile::~StagedFile()
 {
     if (!m_committed)
-        ::unlink(m_tempPath.c_str());
+        ::unlinkat(m_folder.get(), m_tempName.c_str(), 0);
+}
+
+UniqueFd StagedFile::openForReading() const
+{
+    return UniqueFd(::openat(m_folder.get(), m_tempName.c_str(), O_RDONLY | O_CLOEXEC));
 }
 
 void StagedFile::clear()
@@ -69,7 +78,7 @@ void StagedFile::append(int source, off_t sourceSize, const std::string& sourceN
 
 void StagedFile::commit()
 {
-    if (::rename(m_tempPath.c_str(), m_destination.c_str()) != 0)
+    if (::renameat(m_folder.get(), m_tempName.c_str(), m_folder.get(), m_name.c_str()) != 0)
         throw RunError("Cannot replace the destination", m_destination, errno);
     m_committed = true;
 }

@@ -19,7 +19,8 @@ public:
     StagedFile& operator=(const StagedFile&) = delete;
 
     const std::string& destination() const { return m_destination; }
-    const std::string& tempPath() const { return m_tempPath; }
+    // A new read-only descriptor on what is staged so far.
+    UniqueFd openForReading() const;
 
     // Drops what was staged so far, for a later line that overwrites this destination.
     void clear();
@@ -30,7 +31,11 @@ public:
 
 private:
     std::string m_destination;
-    std::string m_tempPath;
+    // The temporary file is reached through its folder, so a destination whose own path is
+    // close to PATH_MAX can still have a longer-named file staged beside it.
+    UniqueFd m_folder;
+    std::string m_name;
+    std::string m_tempName;
     UniqueFd m_fd;
     off_t m_size = 0;
     bool m_committed = false;

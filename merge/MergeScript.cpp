@@ -20,6 +20,16 @@ bool canBeQuoted(const QString& name)
     return true;
 }
 
+// A name read from disk whose bytes were not valid in the file system's encoding reaches us
+// with U+FFFD in their place, and encoding it again names a different file. A lone surrogate
+// likewise has no bytes of its own. Such a name is refused rather than merged from or into the
+// wrong file.
+bool namesItsOwnBytes(const QString& name)
+{
+    return !name.contains(QChar::ReplacementCharacter) &&
+           QFile::decodeName(QFile::encodeName(name)) == name;
+}
+
 QByteArray quoted(const QByteArray& bytes)
 {
     return '"' + bytes + '"';
@@ -34,7 +44,7 @@ QString tr(const char* text)
 
 QByteArray quotedNameBytes(const QString& name)
 {
-    if (name.isEmpty() || !canBeQuoted(name))
+    if (name.isEmpty() || !canBeQuoted(name) || !namesItsOwnBytes(name))
         return {};
     QByteArray bytes = QFile::encodeName(name);
     // The interpreter expands percent signs before it looks at quotation marks.
@@ -51,9 +61,14 @@ MergeScript buildMergeScript(const QStringList& entries, const QString& outputNa
     }
     const QByteArray output = quotedNameBytes(outputName);
     if (output.isEmpty()) {
-        script.error = tr("The output name cannot be used in a merge script, because it contains "
-                          "a quotation mark or a line break:\n%1")
-                           .arg(outputName);
+        script.error = outputName.isEmpty() ? tr("The output name is empty.")
+                       : !canBeQuoted(outputName)
+                           ? tr("The output name cannot be used in a merge script, because it "
+                                "contains a quotation mark or a line break:\n%1")
+                                 .arg(outputName)
+                           : tr("The output name cannot be used in a merge script, because it "
+                                "is not valid in the file system's encoding:\n%1")
+                                 .arg(outputName);
         return script;
     }
     QList<QByteArray> names;
@@ -61,12 +76,17 @@ MergeScript buildMergeScript(const QStringList& entries, const QString& outputNa
     for (qsizetype i = 0; i < entries.size(); ++i) {
         QByteArray name = quotedNameBytes(entries.at(i));
         if (name.isEmpty()) {
-            script.error = entries.at(i).isEmpty()
-                               ? tr("Entry %1 of the list is empty.").arg(i + 1)
-                               : tr("Entry %1 of the list cannot be used in a merge script, "
+            const QString& entry = entries.at(i);
+            script.error = entry.isEmpty() ? tr("Entry %1 of the list is empty.").arg(i + 1)
+                           : !canBeQuoted(entry)
+                               ? tr("Entry %1 of the list cannot be used in a merge script, "
                                     "because it contains a quotation mark or a line break:\n%2")
                                      .arg(i + 1)
-                                     .arg(entries.at(i));
+                                     .arg(entry)
+                               : tr("Entry %1 of the list cannot be used in a merge script, "
+                                    "because it is not valid in the file system's encoding:\n%2")
+                                     .arg(i + 1)
+                                     .arg(entry);
             return script;
         }
         names << name;

@@ -21,7 +21,8 @@ MergeScript buildMergeScript(const QStringList& entries, const QString& outputNa
 
 // A name as it stands between quotation marks in the script: its file-system bytes with every
 // "%" doubled. Empty when the name holds a character that cannot stand between quotation marks
-// (a quotation mark, CR, LF or NUL).
+// (a quotation mark, CR, LF or NUL), or when its bytes would name another file (U+FFFD standing
+// for bytes that were not valid UTF-8, a lone surrogate).
 QByteArray quotedNameBytes(const QString& name);
 
 } // namespace merge

@@ -223,6 +223,8 @@ void TestInterpreterParse::rejectedLines_data()
     QTest::newRow("unknown switch") << QByteArray("copy /q /m/a /o/b") << "Invalid switch - /q";
     QTest::newRow("redirection") << QByteArray("copy /m/a /o/b > /dev/null") << "not supported";
     QTest::newRow("chained command") << QByteArray("echo hi & del /o/b") << "not supported";
+    QTest::newRow("chained after a quote glued to echo")
+        << QByteArray("echo\"a\"& del /o/b") << "not supported";
 }
 
 void TestInterpreterParse::rejectedLines()

@@ -1,5 +1,6 @@
 #include "merge/MergeScript.h"
 
+#include <QFile>
 #include <QTest>
 
 using merge::buildMergeScript;
@@ -21,29 +22,37 @@ private Q_SLOTS:
                                    << head + "Copy /b \"/m/a.mp3\" \"/o/out.mp3\"\r\n" + tail;
         QTest::newRow("two entries")
             << QStringList{"/m/a.mp3", "/m/b.mp3"} << "/o/out.mp3"
-            << head + "Copy /b \"/m/a.mp3\" \"/o/out.mp3\"\r\n"
-                      "Copy /b \"/o/out.mp3\"+\"/m/b.mp3\" \"/o/out.mp3\"\r\n" +
+            << head +
+                   "Copy /b \"/m/a.mp3\" \"/o/out.mp3\"\r\n"
+                   "Copy /b \"/o/out.mp3\"+\"/m/b.mp3\" \"/o/out.mp3\"\r\n" +
                    tail;
         QTest::newRow("same entry twice, output without extension")
             << QStringList{"/m/a.mp3", "/m/a.mp3", "/m/c.wav"} << "/o/out"
-            << head + "Copy /b \"/m/a.mp3\" \"/o/out\"\r\n"
-                      "Copy /b \"/o/out\"+\"/m/a.mp3\" \"/o/out\"\r\n"
-                      "Copy /b \"/o/out\"+\"/m/c.wav\" \"/o/out\"\r\n" +
+            << head +
+                   "Copy /b \"/m/a.mp3\" \"/o/out\"\r\n"
+                   "Copy /b \"/o/out\"+\"/m/a.mp3\" \"/o/out\"\r\n"
+                   "Copy /b \"/o/out\"+\"/m/c.wav\" \"/o/out\"\r\n" +
                    tail;
         QTest::newRow("blanks, brackets, ampersands kept")
             << QStringList{"/m/a b (live) & more.mp3", "/m/[x]^!.ogg"} << "/o/my mix.mp3"
-            << head + "Copy /b \"/m/a b (live) & more.mp3\" \"/o/my mix.mp3\"\r\n"
-                      "Copy /b \"/o/my mix.mp3\"+\"/m/[x]^!.ogg\" \"/o/my mix.mp3\"\r\n" +
+            << head +
+                   "Copy /b \"/m/a b (live) & more.mp3\" \"/o/my mix.mp3\"\r\n"
+                   "Copy /b \"/o/my mix.mp3\"+\"/m/[x]^!.ogg\" \"/o/my mix.mp3\"\r\n" +
                    tail;
         QTest::newRow("percent doubled in entries and output")
             << QStringList{"/m/100%.mp3", "/m/%PATH%.mp3"} << "/o/50%.mp3"
-            << head + "Copy /b \"/m/100%%.mp3\" \"/o/50%%.mp3\"\r\n"
-                      "Copy /b \"/o/50%%.mp3\"+\"/m/%%PATH%%.mp3\" \"/o/50%%.mp3\"\r\n" +
+            << head +
+                   "Copy /b \"/m/100%%.mp3\" \"/o/50%%.mp3\"\r\n"
+                   "Copy /b \"/o/50%%.mp3\"+\"/m/%%PATH%%.mp3\" \"/o/50%%.mp3\"\r\n" +
                    tail;
+        QTest::newRow("astral character written as four bytes")
+            << QStringList{QString::fromUtf8("/m/\xF0\x9F\x8E\xB5.mp3")} << "/o/o.mp3"
+            << head + QByteArray("Copy /b \"/m/\xF0\x9F\x8E\xB5.mp3\" \"/o/o.mp3\"\r\n") + tail;
         QTest::newRow("non-ASCII written as UTF-8 bytes")
             << QStringList{QString::fromUtf8("/m/Björk – Jóga.mp3")} << "/o/o.mp3"
-            << head + QByteArray("Copy /b \"/m/Bj\xC3\xB6rk \xE2\x80\x93 J\xC3\xB3ga.mp3\" "
-                                 "\"/o/o.mp3\"\r\n") +
+            << head +
+                   QByteArray("Copy /b \"/m/Bj\xC3\xB6rk \xE2\x80\x93 J\xC3\xB3ga.mp3\" "
+                              "\"/o/o.mp3\"\r\n") +
                    tail;
     }
     void exactBytes()
@@ -76,16 +85,35 @@ private Q_SLOTS:
         QTest::addColumn<QString>("named");
         QTest::newRow("quote in entry") << QStringList{"/m/a.mp3", "/m/say \"hi\".mp3"} << "/o/o"
                                         << "Entry 2";
-        QTest::newRow("line feed in entry") << QStringList{"/m/a\nb.mp3"} << "/o/o" << "Entry 1";
+        QTest::newRow("line feed in entry") << QStringList{"/m/a\nb.mp3"} << "/o/o"
+                                            << "Entry 1";
         QTest::newRow("carriage return in entry")
-            << QStringList{"/m/x.mp3", "/m/y.mp3", "/m/a\rb.mp3"} << "/o/o" << "Entry 3";
+            << QStringList{"/m/x.mp3", "/m/y.mp3", "/m/a\rb.mp3"} << "/o/o"
+            << "Entry 3";
         QTest::newRow("NUL in entry") << QStringList{QString("/m/a") + QChar(0) + "b"} << "/o/o"
                                       << "Entry 1";
-        QTest::newRow("empty entry") << QStringList{"/m/a.mp3", ""} << "/o/o" << "Entry 2";
+        QTest::newRow("empty entry") << QStringList{"/m/a.mp3", ""} << "/o/o"
+                                     << "Entry 2";
         QTest::newRow("quote in output") << QStringList{"/m/a.mp3"} << "/o/\"o\".mp3"
                                          << "output name";
         QTest::newRow("line feed in output") << QStringList{"/m/a.mp3"} << "/o/o\n.mp3"
                                              << "output name";
+        // Bytes that are not UTF-8 come back from decodeName as U+FFFD; encoding that again
+        // would name "/m/a\xEF\xBF\xBD.mp3", another file.
+        const QString notUtf8 = QFile::decodeName("/m/a\xff\xfe.mp3");
+        const QString encoding = "not valid in the file system's encoding";
+        QTest::newRow("entry not UTF-8")
+            << QStringList{"/m/x.mp3", notUtf8} << "/o/o"
+            << "Entry 2" +
+                   (" of the list cannot be used in a merge script, because it is " + encoding);
+        QTest::newRow("output not UTF-8")
+            << QStringList{"/m/x.mp3"} << QFile::decodeName("/o/\xc3(.mp3")
+            << "output name cannot be used in a merge script, because it is " + encoding;
+        QTest::newRow("lone surrogate in entry")
+            << QStringList{QString("/m/a") + QChar(0xD800) + ".mp3"} << "/o/o"
+            << "Entry 1 of the list cannot be used in a merge script, because it is " + encoding;
+        QTest::newRow("empty output")
+            << QStringList{"/m/a.mp3"} << QString() << "output name is empty";
     }
     void unquotableNamesAreRefused()
     {
