@@ -8,7 +8,7 @@
 
 namespace engine {
 
-void SystemMove::start(QWidget* window, QPoint pressGlobal)
+void SystemMove::start(QWidget* window, QPoint pressGlobal, QPoint pressInWindow)
 {
     if (!window)
         return;
@@ -19,14 +19,16 @@ void SystemMove::start(QWidget* window, QPoint pressGlobal)
     const bool x11 = QGuiApplication::platformName() == QLatin1String("xcb");
     if (QWindow* handle = window->windowHandle(); !x11 && handle && handle->startSystemMove())
         return;
-    new SystemMove(window, pressGlobal);
+    new SystemMove(window, pressGlobal, pressInWindow);
 }
 
-SystemMove::SystemMove(QWidget* window, QPoint pressGlobal)
+SystemMove::SystemMove(QWidget* window, QPoint pressGlobal, QPoint pressInWindow)
     : QObject(window)
     , m_Window(window)
     , m_PressGlobal(pressGlobal)
-    , m_StartPos(window->pos())
+    // A window manager that reparents the window may leave Qt's idea of its place stale; where
+    // the press stood on screen and in the window tells the real one.
+    , m_StartPos(pressGlobal - pressInWindow)
 {
     // The pressed widget holds the mouse grab, so its moves and the release pass through here.
     QCoreApplication::instance()->installEventFilter(this);
@@ -39,14 +41,6 @@ bool SystemMove::eventFilter(QObject* watched, QEvent* event)
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (!watched->isWidgetType() || !(mouse->buttons() & Qt::AllButtons))
             break;
-        auto* widget = static_cast<QWidget*>(watched);
-        if (!m_StartKnown && (widget == m_Window || m_Window->isAncestorOf(widget))) {
-            // A window manager that reparents the window may leave Qt's idea of its place
-            // stale; where the cursor stands on screen and in the window tells the real one.
-            m_StartPos = mouse->globalPosition().toPoint() -
-                         widget->mapTo(m_Window, mouse->position().toPoint());
-            m_StartKnown = true;
-        }
         m_Window->move(m_StartPos + mouse->globalPosition().toPoint() - m_PressGlobal);
         break;
     }
@@ -54,10 +48,9 @@ bool SystemMove::eventFilter(QObject* watched, QEvent* event)
         if (watched->isWidgetType() &&
             static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton) {
             // Motion may have been compressed; the window ends where the button came up.
-            if (m_StartKnown)
-                m_Window->move(m_StartPos +
-                               static_cast<QMouseEvent*>(event)->globalPosition().toPoint() -
-                               m_PressGlobal);
+            m_Window->move(m_StartPos +
+                           static_cast<QMouseEvent*>(event)->globalPosition().toPoint() -
+                           m_PressGlobal);
             QCoreApplication::instance()->removeEventFilter(this);
             deleteLater();
         }

@@ -15,19 +15,19 @@ class SystemMove : public QObject
     Q_OBJECT
 
 public:
-    // pressGlobal: where the button went down, in screen pixels.
-    static void start(QWidget* window, QPoint pressGlobal);
+    // pressGlobal: where the button went down, in screen pixels; pressInWindow: the same point
+    // in the window's own pixels.
+    static void start(QWidget* window, QPoint pressGlobal, QPoint pressInWindow);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    SystemMove(QWidget* window, QPoint pressGlobal);
+    SystemMove(QWidget* window, QPoint pressGlobal, QPoint pressInWindow);
 
     QWidget* m_Window = nullptr;
     QPoint m_PressGlobal;
     QPoint m_StartPos;
-    bool m_StartKnown = false;
 };
 
 } // namespace engine

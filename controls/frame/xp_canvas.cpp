@@ -509,7 +509,9 @@ bool xp_canvas::eventFilter(QObject* watched, QEvent* event)
     // No handler looks at which button was used.
     if (watched == pictop || watched == lblcaption) {
         if (type == QEvent::MouseButtonPress)
-            titleMouseDown(watched == pictop, mouse->globalPosition().toPoint());
+            titleMouseDown(
+                watched == pictop, mouse->globalPosition().toPoint(),
+                static_cast<QWidget*>(watched)->mapTo(window(), mouse->position().toPoint()));
         else if (type == QEvent::MouseButtonDblClick)
             titleDblClick();
     } else if (const std::optional<int> code = directionCodeOf(watched)) {
@@ -522,10 +524,10 @@ bool xp_canvas::eventFilter(QObject* watched, QEvent* event)
     return true;
 }
 
-void xp_canvas::titleMouseDown(bool yieldAfterwards, QPoint pressGlobal)
+void xp_canvas::titleMouseDown(bool yieldAfterwards, QPoint pressGlobal, QPoint pressInWindow)
 {
     if (parentState() == engine::Form::Normal)
-        engine::SystemMove::start(parentWindow(), pressGlobal);
+        engine::SystemMove::start(parentWindow(), pressGlobal, pressInWindow);
     if (yieldAfterwards)
         QCoreApplication::processEvents();
 }

@@ -116,7 +116,7 @@ private:
     void UserControl_GotFocus();
     void UserControl_ExitFocus();
 
-    void titleMouseDown(bool yieldAfterwards, QPoint pressGlobal);
+    void titleMouseDown(bool yieldAfterwards, QPoint pressGlobal, QPoint pressInWindow);
     void titleDblClick();
     void borderMouseDown();
     void borderMouseUp(int directionCode);
