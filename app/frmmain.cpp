@@ -217,9 +217,9 @@ void frmmain::lstFiles_MouseDown(int Button, int /*Shift*/, double /*X*/, double
 {
     if (Button != 2)
         return;
-    if (!m_Merger)
-        m_Merger = std::make_unique<frmMerger>(*this);
-    engine::PopupMenu(*m_Merger->menu1, engine::GetCursorPos());
+    if (!m_MenuHolder)
+        m_MenuHolder = std::make_unique<frmMerger>(*this);
+    engine::PopupMenu(*m_MenuHolder->menu1, engine::GetCursorPos());
 }
 
 void frmmain::lstFiles_OLEDragDrop(const QMimeData* Data)

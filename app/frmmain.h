@@ -50,7 +50,7 @@ public:
     void lstFiles_OLEDragDrop(const QMimeData* Data);
 
     // The hidden menu holder, created at the first right press on the list; null before.
-    frmMerger* MenuHolder() const { return m_Merger.get(); }
+    frmMerger* MenuHolder() const { return m_MenuHolder.get(); }
 
     // Paths read from one drop, at most.
     static constexpr int kMaxDropPaths = 10000;
@@ -88,5 +88,5 @@ private:
     xptopbuttons* makeTopButton(const QString& name, int left, int top);
 
     engine::DesignData m_Design;
-    std::unique_ptr<frmMerger> m_Merger;
+    std::unique_ptr<frmMerger> m_MenuHolder;
 };

@@ -596,12 +596,18 @@ private Q_SLOTS:
         host.window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&host.window));
         QApplication::setActiveWindow(&host.window);
-        QVERIFY(!f.hasFocus());
 
         const QPoint probe(250, 2);
         const QRgb active = f.imgtop1.pixel(33, 2);
         const QRgb inactive = f.imgtop2.pixel(33, 2);
         QVERIFY(active != inactive);
+
+        // The timers run from creation and may already have acted while the window was being
+        // shown; the focus entering the frame and leaving it again arms both afresh.
+        f.setFocus();
+        QTRY_VERIFY(f.hasFocus());
+        hosted->setFocus();
+        QTRY_VERIFY(hosted->hasFocus());
 
         // Timer2 finds the window active and stops; Timer1 waits.
         QTRY_VERIFY(!f.Timer2->isActive());
