@@ -1,7 +1,7 @@
-// The program's own start-up (the same steps as main) up to the main window being shown,
-// then quit: compared with startup_minimal by bench/startup.sh.
+// The program's own start-up, up to the main window being shown, then quit: compared with
+// startup_minimal by bench/startup.sh.
+#include "app/Startup.h"
 #include "app/frmmain.h"
-#include "engine/Fonts.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -9,8 +9,7 @@
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Trackfuse"));
-    engine::installFontSubstitutes();
+    prepareTrackfuseApplication();
     frmmain window;
     window.show();
     QTimer::singleShot(0, &app, &QCoreApplication::quit);

@@ -1,5 +1,6 @@
 // The interpreter's line handling on arbitrary bytes: percent expansion and parsing never crash,
 // and what they return keeps the rules the merge script relies on.
+#include "fuzz/FuzzCheck.h"
 #include "interpreter/LineParser.h"
 #include "interpreter/PercentExpansion.h"
 #include "interpreter/ScriptText.h"
@@ -13,16 +14,6 @@
 using namespace trackfuse::cmd;
 
 namespace {
-
-// Says which rule broke before libFuzzer records the input.
-void check(bool condition, const char* rule)
-{
-    if (condition)
-        return;
-    std::fprintf(stderr, "broken: %s\n", rule);
-    std::abort();
-}
-#define require(condition) check((condition), #condition)
 
 std::string doubledPercents(std::string_view text)
 {

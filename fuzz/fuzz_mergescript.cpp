@@ -1,6 +1,7 @@
 // The script builder against the interpreter: for any list and output name, either the builder
 // refuses, or the interpreter's own line splitting, percent expansion and parsing read back
 // exactly the names the builder was given, on exactly the lines it should.
+#include "fuzz/FuzzCheck.h"
 #include "interpreter/LineParser.h"
 #include "interpreter/PercentExpansion.h"
 #include "interpreter/ScriptText.h"
@@ -20,16 +21,6 @@
 using namespace trackfuse::cmd;
 
 namespace {
-
-// Says which rule broke before libFuzzer records the input.
-void check(bool condition, const char* rule)
-{
-    if (condition)
-        return;
-    std::fprintf(stderr, "broken: %s\n", rule);
-    std::abort();
-}
-#define require(condition) check((condition), #condition)
 
 // Names arrive as a file dialog or a folder listing gives them: decoded from the file system's
 // bytes (any bytes), or as UTF-16 typed or edited in the list (lone surrogates included).
