@@ -1,12 +1,16 @@
 #include "app/Startup.h"
 
 #include "engine/Fonts.h"
+#include "engine/ProgramIcon.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 
 void prepareTrackfuseApplication()
 {
     // The name also names the user's data folder that the merge script may fall back to.
     QCoreApplication::setApplicationName(QStringLiteral("Trackfuse"));
+    // The main window has no icon of its own; like the program file, it shows the program's.
+    QGuiApplication::setWindowIcon(engine::programIcon());
+    QGuiApplication::setDesktopFileName(QStringLiteral("trackfuse"));
     engine::installFontSubstitutes();
 }

@@ -4,6 +4,7 @@
 #include "engine/InputBox.h"
 #include "engine/ListBox.h"
 #include "engine/Process.h"
+#include "engine/ProgramIcon.h"
 
 #include <QMenu>
 #include <QMenuBar>
@@ -41,6 +42,8 @@ frmMerger::frmMerger(frmmain& main)
 {
     setObjectName(QStringLiteral("frmMerger"));
     setWindowTitle(QStringLiteral("xp_canvas1"));
+    setWindowIcon(engine::programIcon());
+    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     Move(165, 510, 1965, 1320);
 
     menuBar = new QMenuBar(this);
@@ -149,4 +152,7 @@ void frmMerger::menuRemAll_Click()
     m_Main.UpdateCount();
 }
 
-void frmMerger::menuExit_Click() { engine::EndProgram(); }
+void frmMerger::menuExit_Click()
+{
+    engine::EndProgram();
+}

@@ -177,6 +177,9 @@ private Q_SLOTS:
         QCOMPARE(holder.windowTitle(), QString("xp_canvas1"));
         QCOMPARE(holder.geometry(), QRect(11, 34, 131, 88));
         QVERIFY(!holder.isVisible());
+        QVERIFY(!(holder.windowFlags() & Qt::WindowMaximizeButtonHint));
+        const QList<QSize> iconSizes = holder.windowIcon().availableSizes();
+        QVERIFY(iconSizes.contains(QSize(16, 16)) && iconSizes.contains(QSize(32, 32)));
     }
 
     void rightPressPopsUpMenu1AndKeepsTheSelection()
