@@ -6,10 +6,10 @@
 #include "engine/ListBox.h"
 #include "engine/PictureClip.h"
 #include "engine/PopupMenu.h"
+#include "tests/ExitChild.h"
 
 #include <QApplication>
 #include <QLabel>
-#include <QProcess>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -287,17 +287,7 @@ private Q_SLOTS:
     void exitEndsTheProcessAtOnce()
     {
         QFETCH(QString, how);
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("TST_FRMMAIN_CHILD", how);
-        child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(), {});
-        QVERIFY(child.waitForFinished(60000));
-        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(child.exitCode(), 0);
-        const QByteArray out = child.readAllStandardOutput();
-        QVERIFY2(out.contains("before exit"), out.constData());
-        QVERIFY2(!out.contains("after exit"), out.constData());
+        verifyChildEndsAtOnce("TST_FRMMAIN_CHILD", how);
     }
 };
 

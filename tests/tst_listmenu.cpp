@@ -3,14 +3,14 @@
 #include "engine/InputBox.h"
 #include "engine/ListBox.h"
 #include "engine/PopupMenu.h"
+#include "tests/ExitChild.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QProcess>
 #include <QTemporaryDir>
-#include <QDir>
 #include <QTest>
 #include <QTimer>
 
@@ -404,8 +404,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("scriptFolder");
-        QTest::newRow("menuMergeAll") << "menuMergeAll" << "program";
-        QTest::newRow("menuGenerate") << "menuGenerate" << "out";
+        QTest::newRow("menuMergeAll") << "menuMergeAll"
+                                      << "program";
+        QTest::newRow("menuGenerate") << "menuGenerate"
+                                      << "out";
     }
     void fileMenuMergeAndGenerate()
     {
@@ -465,20 +467,7 @@ private Q_SLOTS:
     }
 
     // Exit is run in a child copy of this test, which must end before it can report back.
-    void exitEndsTheProcessAtOnce()
-    {
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("TST_LISTMENU_CHILD", "exit");
-        child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(), {});
-        QVERIFY(child.waitForFinished(60000));
-        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(child.exitCode(), 0);
-        const QByteArray out = child.readAllStandardOutput();
-        QVERIFY2(out.contains("before exit"), out.constData());
-        QVERIFY2(!out.contains("after exit"), out.constData());
-    }
+    void exitEndsTheProcessAtOnce() { verifyChildEndsAtOnce("TST_LISTMENU_CHILD", "exit"); }
 };
 
 static int runExitChild(int argc, char** argv)
