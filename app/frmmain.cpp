@@ -3,9 +3,11 @@
 #include "app/FolderText.h"
 #include "app/Resources.h"
 #include "app/frmMerger.h"
+#include "controls/band/MergeBand.h"
 #include "controls/buttons/xpcmdbutton.h"
 #include "controls/buttons/xptopbuttons.h"
 #include "controls/frame/xp_canvas.h"
+#include "engine/ChoiceBox.h"
 #include "engine/Cursor.h"
 #include "engine/FolderListing.h"
 #include "engine/ListBox.h"
@@ -14,7 +16,9 @@
 #include "engine/Process.h"
 #include "engine/Screen.h"
 
+#include <QFileInfo>
 #include <QLabel>
+#include <QLocale>
 #include <QMimeData>
 
 namespace {
@@ -72,6 +76,10 @@ frmmain::frmmain(QWidget* parent)
     Label1->setPalette(labelPalette);
     Label1->setFont(QFont(QStringLiteral("MS Sans Serif"), 12));
 
+    MergeBand1 = new MergeBand(xp_canvas1);
+    MergeBand1->setObjectName(QStringLiteral("MergeBand1"));
+    placeTwips(MergeBand1, 120, 5640, 6030, 375);
+
     AddFile.DialogTitle = QStringLiteral("Add File");
     AddFile.Filter = kMp3Filter;
     AddFolder.DialogTitle = QStringLiteral("Add Folder");
@@ -87,6 +95,8 @@ frmmain::frmmain(QWidget* parent)
             Qt::DirectConnection);
     connect(lstFiles, &engine::ListBox::OLEDragDrop, this, &frmmain::lstFiles_OLEDragDrop,
             Qt::DirectConnection);
+
+    connectMergeWatcher();
 
     setTabOrder(xp_canvas1, Command2);
     setTabOrder(Command2, Command1);
@@ -156,12 +166,16 @@ void frmmain::UpdateCount()
 
 void frmmain::Command1_Click()
 {
-    mergeList(&merge::MergeRunner::Merge);
+    if (Merger.Watcher.isRunning()) {
+        askToStopMerge();
+        return;
+    }
+    mergeList(MergeStep::Merge);
 }
 
 void frmmain::Generate()
 {
-    mergeList(&merge::MergeRunner::Generate);
+    mergeList(MergeStep::Generate);
 }
 
 void frmmain::mergeList(MergeStep step)
@@ -172,9 +186,66 @@ void frmmain::mergeList(MergeStep step)
     MergeOutput.ShowSave();
     if (MergeOutput.FileName.isEmpty())
         return;
-    const merge::MergeOutcome outcome = (Merger.*step)(lstFiles->entries(), MergeOutput.FileName);
+    const QStringList entries = lstFiles->entries();
+    const merge::MergeOutcome outcome = step == MergeStep::Merge
+                                            ? Merger.Merge(entries, MergeOutput.FileName)
+                                            : Merger.Generate(entries, MergeOutput.FileName);
     if (!outcome.ok())
         engine::ShowError(this, outcome.error);
+}
+
+void frmmain::askToStopMerge()
+{
+    const int percent = Merger.Watcher.progress().percent();
+    const int choice = engine::AskChoice(
+        this,
+        tr("The merge is %1 % done. Stop it?\n\nStopping leaves the output file as it was.")
+            .arg(percent),
+        {tr("&Stop"), tr("&Continue")}, 1);
+    // The merge may have ended while the question was open.
+    if (choice == 0 && Merger.Watcher.isRunning())
+        Merger.Watcher.stop();
+}
+
+void frmmain::connectMergeWatcher()
+{
+    merge::MergeWatcher* watcher = &Merger.Watcher;
+    connect(watcher, &merge::MergeWatcher::ProgressChanged, this,
+            [this](const merge::MergeProgress& progress) {
+                MergeBand1->ShowProgress(progress.percent(), progress.entry, progress.count);
+            });
+    connect(watcher, &merge::MergeWatcher::Succeeded, this,
+            [this](int files, const QString& outputName, qint64 size) {
+                const QString name = QFileInfo(outputName).fileName();
+                const QString bytes = QLocale().formattedDataSize(size);
+                MergeBand1->ShowMessage(
+                    files == 1 ? tr("Merged 1 file into %1 (%2)").arg(name, bytes)
+                               : tr("Merged %1 files into %2 (%3)").arg(files).arg(name, bytes));
+            });
+    connect(watcher, &merge::MergeWatcher::Stopped, this,
+            [this](const QString& outputName, bool outputExisted) {
+                MergeBand1->ShowMessage(outputExisted
+                                            ? tr("Merge stopped. %1 was left as it was.")
+                                                  .arg(QFileInfo(outputName).fileName())
+                                            : tr("Merge stopped. No output file was made."));
+            });
+    connect(watcher, &merge::MergeWatcher::Failed, this, [this](const QString& message) {
+        MergeBand1->Clear();
+        // Also in the program's log, where a user or a test can read it after the box is gone.
+        qWarning("%s", qPrintable(message));
+        engine::ShowError(this, message);
+    });
+    // An outcome stays on show until the list changes.
+    auto listChanged = [this] {
+        if (!Merger.Watcher.isRunning())
+            MergeBand1->Clear();
+    };
+    QAbstractItemModel* model = lstFiles->model();
+    connect(model, &QAbstractItemModel::rowsInserted, this, listChanged);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, listChanged);
+    connect(model, &QAbstractItemModel::rowsMoved, this, listChanged);
+    connect(model, &QAbstractItemModel::modelReset, this, listChanged);
+    connect(model, &QAbstractItemModel::dataChanged, this, listChanged);
 }
 
 void frmmain::Command2_Click()

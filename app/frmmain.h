@@ -8,6 +8,7 @@
 #include <memory>
 
 class QLabel;
+class MergeBand;
 class xp_canvas;
 class QMimeData;
 class xpcmdbutton;
@@ -65,6 +66,8 @@ public:
     xpcmdbutton* Command4 = nullptr;
     engine::ListBox* lstFiles = nullptr;
     QLabel* Label1 = nullptr;
+    // Shows a running merge and its outcome, left of the count label.
+    MergeBand* MergeBand1 = nullptr;
 
     engine::CommonDialog MergeOutput;
     engine::CommonDialog AddFile;
@@ -79,10 +82,16 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    using MergeStep = merge::MergeOutcome (merge::MergeRunner::*)(const QStringList&,
-                                                                  const QString&) const;
+    enum class MergeStep
+    {
+        Merge,
+        Generate,
+    };
     // Asks for the output name and hands the list to the step; quiet on an empty list or cancel.
     void mergeList(MergeStep step);
+    // While a merge runs, MERGE offers to stop it instead of starting another.
+    void askToStopMerge();
+    void connectMergeWatcher();
 
     xpcmdbutton* makeCommandButton(const QString& name, int left, int top, int width, int height);
     xptopbuttons* makeTopButton(const QString& name, int left, int top);

@@ -1,7 +1,6 @@
 #include "engine/Process.h"
 
 #include <QCoreApplication>
-#include <QProcess>
 
 #include <cstdio>
 #include <unistd.h>
@@ -12,19 +11,6 @@ void EndProgram()
 {
     std::fflush(nullptr);
     ::_exit(0);
-}
-
-bool StartDetached(const QString& program, const QStringList& arguments,
-                   const QString& workingDirectory)
-{
-    QProcess process;
-    process.setProgram(program);
-    process.setArguments(arguments);
-    if (!workingDirectory.isEmpty())
-        process.setWorkingDirectory(workingDirectory);
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardOutputFile(QProcess::nullDevice());
-    return process.startDetached();
 }
 
 QString ProgramFolder()

@@ -73,13 +73,18 @@ MergeOutcome MergeRunner::writeScript(const QStringList& entries, const QString&
     return outcome;
 }
 
-MergeOutcome MergeRunner::Merge(const QStringList& entries, const QString& outputName) const
+MergeOutcome MergeRunner::Merge(const QStringList& entries, const QString& outputName)
 {
+    if (Watcher.isRunning()) {
+        MergeOutcome busy;
+        busy.error = tr("A merge is still running. Wait for it to end, or stop it first.");
+        return busy;
+    }
     MergeOutcome outcome = writeScript(entries, outputName, {programFolder, dataFolder()});
     if (!outcome.ok())
         return outcome;
-    if (!engine::StartDetached(interpreterPath, {outcome.scriptPath}, QDir::currentPath()))
-        outcome.error = tr("The merge could not be started: %1 did not run.").arg(interpreterPath);
+    // Whether the interpreter could be started is reported by the watcher, like its outcome.
+    Watcher.start(interpreterPath, outcome.scriptPath, entries, outputName, QDir::currentPath());
     return outcome;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "merge/MergeWatcher.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -14,8 +16,9 @@ struct MergeOutcome
 };
 
 // Merge writes the script into the program's folder (or, where that cannot be written, the
-// user's data folder for Trackfuse) and starts the interpreter on it without waiting.
-// Generate writes the same script beside the output and starts nothing.
+// user's data folder for Trackfuse) and starts the interpreter on it without waiting; Watcher
+// follows the run and reports its progress and outcome. Generate writes the same script beside
+// the output and starts nothing.
 class MergeRunner
 {
 public:
@@ -28,7 +31,10 @@ public:
     // The folder Merge writes into first; by default the program's folder.
     QString programFolder;
 
-    MergeOutcome Merge(const QStringList& entries, const QString& outputName) const;
+    // Follows the merge that Merge started; one merge runs at a time.
+    MergeWatcher Watcher;
+
+    MergeOutcome Merge(const QStringList& entries, const QString& outputName);
     MergeOutcome Generate(const QStringList& entries, const QString& outputName) const;
 
     // The folder part of a full name, up to and including its last separator.

@@ -180,8 +180,9 @@ private Q_SLOTS:
         window.Merger.interpreterPath = path("no-such-interpreter");
         m_Answer = path("out.mp3");
         window.Command1_Click();
-        QCOMPARE(m_Errors.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_Errors.size(), 1, 20000);
         QVERIFY(m_Errors.first().contains("could not be started"));
+        QVERIFY(m_Errors.first().contains("No output file was made"));
     }
 
     // A program folder that cannot be written (an installed program) falls back to the user's

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -626,6 +627,40 @@ void drawTopButtons()
     }
 }
 
+
+// ---------------------------------------------------------------------------------------
+// Merge progress: a rounded track in three equal cells (left end, middle, right end), and one
+// green segment; the band repeats the segment with a gap of two pixels inside the track.
+
+constexpr QRgb kBandPage = qRgb(236, 233, 216); // the frame's face behind the band
+
+void drawProgressArt()
+{
+    const QRgb border = qRgb(104, 104, 104), inside = qRgb(255, 255, 255);
+    const int cell = 4, w = 3 * cell, h = 14;
+    QImage track = canvas(w, h, inside);
+    // A faint shade under the top edge, as a sunken track has.
+    fill(track, 1, 1, w - 2, 1, qRgb(190, 190, 190));
+    fill(track, 1, 2, w - 2, 1, qRgb(225, 225, 225));
+    outline(track, 0, 0, w, h, border);
+    for (const auto& [x, y, dx, dy] :
+         {std::tuple{0, 0, 1, 1}, {w - 1, 0, -1, 1}, {0, h - 1, 1, -1}, {w - 1, h - 1, -1, -1}}) {
+        track.setPixel(x, y, kBandPage);
+        track.setPixel(x + dx, y, mix(border, kBandPage, 0.5));
+        track.setPixel(x, y + dy, mix(border, kBandPage, 0.5));
+    }
+    saveBmp24(track, "progress_track.bmp");
+
+    QImage segment = canvas(8, 10, 0xff000000);
+    const std::vector<std::pair<int, QRgb>> green = {{0, qRgb(190, 240, 180)},
+                                                     {3, qRgb(96, 206, 78)},
+                                                     {5, qRgb(37, 178, 14)},
+                                                     {9, qRgb(120, 212, 104)}};
+    for (int y = 0; y < segment.height(); ++y)
+        fill(segment, 0, y, segment.width(), 1, ramp(green, y));
+    saveBmp24(segment, "progress_segment.bmp");
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -642,5 +677,6 @@ int main(int argc, char* argv[])
     drawProgramIcons();
     drawCommandButton();
     drawTopButtons();
+    drawProgressArt();
     return 0;
 }

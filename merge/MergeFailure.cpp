@@ -1,0 +1,104 @@
+#include "merge/MergeFailure.h"
+
+#include <QCoreApplication>
+
+namespace merge {
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("merge::MergeFailure", text);
+}
+
+QString why(const MergeFailure& failure)
+{
+    using Cause = MergeFailure::Cause;
+    QString reason;
+    switch (failure.cause) {
+    case Cause::Missing:
+        return tr("The file does not exist. It may have been moved or deleted after it was "
+                  "added to the list.");
+    case Cause::Unreadable:
+        return tr("The file cannot be read: permission is denied.");
+    case Cause::Folder:
+        return tr("It is a folder, not a file.");
+    case Cause::DiskFull:
+        return tr("The disk is full.");
+    case Cause::NameTooLong:
+        return tr("The name is longer than the system allows.");
+    case Cause::OutputRefused:
+        reason = tr("The output file cannot be made or replaced there.");
+        break;
+    case Cause::ScriptRefused:
+        reason = tr("The merge program refused the merge script.");
+        break;
+    case Cause::Io:
+        reason = tr("A read or write error occurred.");
+        break;
+    case Cause::InterpreterMissing:
+        reason = tr("The merge program could not be started.");
+        break;
+    case Cause::InterpreterCrashed:
+        reason = tr("The merge program stopped unexpectedly.");
+        break;
+    }
+    if (!failure.detail.isEmpty())
+        reason += QLatin1Char('\n') + failure.detail;
+    return reason;
+}
+
+} // namespace
+
+MergeFailure::Cause causeOfReason(const QByteArray& reason)
+{
+    using Cause = MergeFailure::Cause;
+    if (reason == "missing")
+        return Cause::Missing;
+    if (reason == "unreadable")
+        return Cause::Unreadable;
+    if (reason == "folder")
+        return Cause::Folder;
+    if (reason == "nospace")
+        return Cause::DiskFull;
+    if (reason == "toolong")
+        return Cause::NameTooLong;
+    if (reason == "output")
+        return Cause::OutputRefused;
+    if (reason == "script")
+        return Cause::ScriptRefused;
+    return Cause::Io;
+}
+
+int entryOfSource(int line, int source)
+{
+    if (line == 3 && source == 1)
+        return 1;
+    if (line > 3 && source == 2)
+        return line - 2;
+    return 0;
+}
+
+QString failureMessage(const MergeFailure& failure, const QString& outputName, bool outputExisted)
+{
+    using Cause = MergeFailure::Cause;
+    QString what;
+    if (failure.cause == Cause::InterpreterMissing || failure.cause == Cause::InterpreterCrashed)
+        what = tr("The merge failed in the merge program:\n%1").arg(failure.path);
+    else if (failure.cause == Cause::ScriptRefused)
+        what = tr("The merge failed: the merge script could not be run.");
+    else if (failure.entry > 0)
+        what = tr("The merge failed at entry %1 of the list:\n%2")
+                   .arg(failure.entry)
+                   .arg(failure.path);
+    else
+        what = tr("The merge failed while writing the output file:\n%1")
+                   .arg(failure.path.isEmpty() ? outputName : failure.path);
+
+    const QString output = outputExisted
+                               ? tr("The output file was left as it was:\n%1").arg(outputName)
+                               : tr("No output file was made.");
+    return what + QStringLiteral("\n\n") + why(failure) + QStringLiteral("\n\n") + output;
+}
+
+} // namespace merge
