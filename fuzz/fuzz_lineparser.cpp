@@ -2,14 +2,18 @@
 // and what they return keeps the rules the merge script relies on.
 #include "fuzz/FuzzCheck.h"
 #include "interpreter/LineParser.h"
+#include "interpreter/LineReader.h"
 #include "interpreter/PercentExpansion.h"
 #include "interpreter/ScriptText.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 using namespace trackfuse::cmd;
 
@@ -42,9 +46,53 @@ bool hasLiveOperator(std::string_view line)
     return false;
 }
 
+bool hasControlByte(const std::string& name)
+{
+    for (const char c : name)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            return true;
+    return false;
+}
+
+// The streaming reader, fed in pieces of varying size and bounded to `maxLine`, returns the
+// same lines as splitLines until the first line over the bound, and stops there.
+void checkLineReader(std::string_view input, const std::vector<std::string>& expected)
+{
+    const std::size_t maxLine = input.empty() ? 1 : static_cast<unsigned char>(input[0]) % 64 + 1;
+    std::size_t at = 0;
+    std::size_t step = 0;
+    LineReader reader(
+        [&](char* buffer, std::size_t size) -> ssize_t {
+            const std::size_t piece = std::min({size, input.size() - at, ++step % 7 + 1});
+            std::memcpy(buffer, input.data() + at, piece);
+            at += piece;
+            return static_cast<ssize_t>(piece);
+        },
+        maxLine);
+    std::string line;
+    std::size_t index = 0;
+    for (;;) {
+        const LineReader::Status status = reader.next(line);
+        if (status == LineReader::Status::End) {
+            require(index == expected.size());
+            return;
+        }
+        require(status != LineReader::Status::Failed);
+        require(index < expected.size());
+        if (status == LineReader::Status::TooLong) {
+            require(expected[index].size() > maxLine);
+            require(reader.lineNumber() == index + 1);
+            return;
+        }
+        require(line == expected[index]);
+        require(line.size() <= maxLine);
+        ++index;
+    }
+}
+
 bool isKnownSwitch(const std::string& s)
 {
-    for (const char* known : {"a", "b", "d", "l", "n", "v", "y", "z", "-y"})
+    for (const char* known : {"b", "y", "-y"})
         if (s == known)
             return true;
     return false;
@@ -70,7 +118,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (input.find('%') == std::string_view::npos)
         require(shrunk == input);
 
-    for (const std::string& line : splitLines(input)) {
+    const std::vector<std::string> lines = splitLines(input);
+    checkLineReader(input, lines);
+    for (const std::string& line : lines) {
         require(line.find('\n') == std::string::npos);
         for (const std::string& expanded : {expandPercents(line, "/s/Trackfuse.bat", everything),
                                             expandPercents(line, "", nothing)}) {
@@ -86,8 +136,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 continue;
             require(!command->sources.empty());
             require(!command->destination.empty());
+            require(!hasControlByte(command->destination));
             for (const std::string& source : command->sources)
-                require(!source.empty());
+                require(!source.empty() && !hasControlByte(source));
             for (const std::string& s : command->switches)
                 require(isKnownSwitch(s));
         }

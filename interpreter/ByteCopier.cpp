@@ -1,5 +1,7 @@
 #include "interpreter/ByteCopier.h"
 
+#include "interpreter/StopSignals.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <unistd.h>
@@ -9,7 +11,8 @@ namespace trackfuse::cmd {
 
 namespace {
 
-constexpr std::size_t kernelChunk = std::size_t{1} << 30;
+// Pieces are bounded so that progress and a stop signal are seen at least every 16 MiB.
+constexpr std::size_t pieceSize = std::size_t{16} << 20;
 constexpr std::size_t bufferSize = std::size_t{1} << 20;
 
 bool kernelCannotCopy(int error)
@@ -18,54 +21,78 @@ bool kernelCannotCopy(int error)
            error == EBADF || error == ETXTBSY;
 }
 
-int appendByReading(int source, int destination, off_t& offset)
+bool appendByReading(int source, off_t* sourceOffset, off_t left, int destination, off_t& offset,
+                     const std::function<void(std::uint64_t)>& observer, CopyFailure& failure)
 {
     static std::vector<char> buffer(bufferSize);
     for (;;) {
-        const ssize_t got = ::read(source, buffer.data(), buffer.size());
+        std::size_t want = buffer.size();
+        if (left >= 0)
+            want = std::min(want, static_cast<std::size_t>(left));
+        if (want == 0)
+            return true;
+        const ssize_t got = sourceOffset ? ::pread(source, buffer.data(), want, *sourceOffset)
+                                         : ::read(source, buffer.data(), want);
         if (got == 0)
-            return 0;
+            return true;
         if (got < 0) {
-            if (errno == EINTR)
+            if (errno == EINTR) {
+                throwIfStopped();
                 continue;
-            return errno;
+            }
+            failure = {errno, false};
+            return false;
         }
+        if (sourceOffset)
+            *sourceOffset += got;
+        if (left >= 0)
+            left -= got;
         ssize_t done = 0;
         while (done < got) {
             const ssize_t put = ::pwrite(destination, buffer.data() + done, got - done, offset);
             if (put < 0) {
-                if (errno == EINTR)
+                if (errno == EINTR) {
+                    throwIfStopped();
                     continue;
-                return errno;
+                }
+                failure = {errno, true};
+                return false;
             }
             done += put;
             offset += put;
         }
+        observer(static_cast<std::uint64_t>(got));
     }
 }
 
 } // namespace
 
-int appendAll(int source, off_t sourceSize, int destination, off_t& offset)
+bool appendAll(int source, off_t* sourceOffset, off_t sourceSize, int destination, off_t& offset,
+               const std::function<void(std::uint64_t)>& observer, CopyFailure& failure)
 {
     off_t left = sourceSize;
     for (;;) {
+        throwIfStopped();
         if (sourceSize >= 0 && left <= 0)
-            return 0;
-        const std::size_t chunk =
-            sourceSize >= 0 ? std::min(kernelChunk, static_cast<std::size_t>(left)) : kernelChunk;
-        const ssize_t copied = ::copy_file_range(source, nullptr, destination, &offset, chunk, 0);
+            return true;
+        const std::size_t piece =
+            sourceSize >= 0 ? std::min(pieceSize, static_cast<std::size_t>(left)) : pieceSize;
+        const ssize_t copied =
+            ::copy_file_range(source, sourceOffset, destination, &offset, piece, 0);
         if (copied > 0) {
             left -= copied;
+            observer(static_cast<std::uint64_t>(copied));
             continue;
         }
         if (copied == 0)
-            return 0;
+            return true;
         if (errno == EINTR)
             continue;
         if (kernelCannotCopy(errno))
-            return appendByReading(source, destination, offset);
-        return errno;
+            return appendByReading(source, sourceOffset, left, destination, offset, observer,
+                                   failure);
+        failure = {errno, false};
+        return false;
     }
 }
 

@@ -1,14 +1,24 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <sys/types.h>
 
 namespace trackfuse::cmd {
 
-// Copies everything from the current position of `source` to `destination` at `offset`,
-// advancing `offset`. With `sourceSize` known (a regular file) copying stops there, saving the
-// call that would only report end of file; pass -1 to copy until end of file. Uses
-// copy_file_range and falls back to read/pwrite where the kernel cannot. Returns 0 or the
-// errno of the failure.
-int appendAll(int source, off_t sourceSize, int destination, off_t& offset);
+struct CopyFailure
+{
+    int error = 0;
+    bool writing = false; // known to have failed on the destination's side
+};
+
+// Copies everything from `source` to `destination` at `offset`, advancing `offset`. The source
+// is read from `*sourceOffset` (advanced) or, when null, from its current position. With
+// `sourceSize` known (a regular file) copying stops there, saving the call that would only
+// report end of file; pass -1 to copy until end of file. Uses copy_file_range and falls back
+// to read/write where the kernel cannot. `observer` gets each piece's size (at most 16 MiB) and
+// may throw; a stop signal ends the copy with StopRequested. Returns false with `failure` set.
+bool appendAll(int source, off_t* sourceOffset, off_t sourceSize, int destination, off_t& offset,
+               const std::function<void(std::uint64_t)>& observer, CopyFailure& failure);
 
 } // namespace trackfuse::cmd

@@ -1,6 +1,8 @@
 #include "interpreter/CopyArguments.h"
 
 #include <cctype>
+#include <optional>
+#include <string>
 
 namespace trackfuse::cmd {
 
@@ -41,13 +43,29 @@ bool looksLikeSwitch(const std::string& text)
     return false;
 }
 
-bool isKnownSwitch(const std::string& lowered)
+// Binary copy is the only mode, so /b changes nothing; /y and /-y only concern prompting,
+// which never happens because staged outputs replace their files silently.
+bool isAcceptedSwitch(const std::string& lowered)
 {
-    static const char* const known[] = {"a", "b", "d", "l", "n", "v", "y", "z", "-y"};
-    for (const char* k : known)
-        if (lowered == k)
-            return true;
-    return false;
+    return lowered == "b" || lowered == "y" || lowered == "-y";
+}
+
+// A byte below 32 or DEL in a name is refused: a NUL would cut the name short and the others
+// cannot be told apart from the line's own layout when shown.
+std::optional<unsigned char> controlByteIn(const std::string& name)
+{
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f)
+            return byte;
+    }
+    return std::nullopt;
+}
+
+std::string hexByte(unsigned char byte)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    return std::string("0x") + digits[byte >> 4] + digits[byte & 15];
 }
 
 std::variant<std::vector<Token>, ParseError> tokenize(std::string_view args)
@@ -126,8 +144,11 @@ std::variant<Command, ParseError> parseCopyArguments(std::string_view arguments)
             std::string lowered;
             for (char c : token.text)
                 lowered += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            if (!isKnownSwitch(lowered))
-                return ParseError{"Invalid switch - /" + token.text};
+            if (lowered == "a")
+                return ParseError{"Text mode (/a) is not supported: copies are always binary"};
+            if (!isAcceptedSwitch(lowered))
+                return ParseError{"Invalid switch - /" + token.text +
+                                  " (only /b, /y and /-y are accepted)"};
             command.switches.push_back(lowered);
             break;
         }
@@ -139,6 +160,9 @@ std::variant<Command, ParseError> parseCopyArguments(std::string_view arguments)
         case TokenKind::Name:
             if (token.text.empty())
                 return ParseError{"An empty file name is not allowed."};
+            if (const auto byte = controlByteIn(token.text))
+                return ParseError{"A file name holds the control byte " + hexByte(*byte) +
+                                  ", which is not allowed."};
             if (joinNext)
                 groups.back().push_back(token.text);
             else
@@ -156,8 +180,8 @@ std::variant<Command, ParseError> parseCopyArguments(std::string_view arguments)
             return syntax;
         command.destination = groups[1][0];
     } else if (command.sources.size() > 1) {
-        // "copy a+b" appends to its first source.
-        command.destination = command.sources.front();
+        // "copy a+b" would rewrite its first source in place; a merge always names its output.
+        return ParseError{"A join needs a destination: " + command.sources.front()};
     } else {
         return ParseError{"A destination is required: " + command.sources.front()};
     }

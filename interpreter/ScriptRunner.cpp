@@ -1,10 +1,11 @@
 #include "interpreter/ScriptRunner.h"
 
 #include "interpreter/LineParser.h"
-#include "interpreter/RunError.h"
+#include "interpreter/StopSignals.h"
 #include "interpreter/UniqueFd.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
@@ -14,52 +15,8 @@ namespace trackfuse::cmd {
 
 namespace {
 
-std::string normalised(const std::string& path)
-{
-    return std::filesystem::path(path).lexically_normal().string();
-}
-
-bool sameFileOnDisk(const std::string& a, const std::string& b)
-{
-    struct stat first
-    {
-    };
-    struct stat second
-    {
-    };
-    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
-           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-}
-
-struct OpenedSource
-{
-    UniqueFd fd;
-    off_t size = -1; // unknown unless a regular file
-};
-
-OpenedSource openedSource(UniqueFd opened, const std::string& shownName)
-{
-    OpenedSource source{std::move(opened)};
-    const UniqueFd& fd = source.fd;
-    if (!fd.valid())
-        throw RunError("Cannot open the source", shownName, errno);
-    struct stat info
-    {
-    };
-    if (::fstat(fd.get(), &info) != 0)
-        throw RunError("Cannot read the source", shownName, errno);
-    if (S_ISDIR(info.st_mode))
-        throw RunError("Cannot read the source", shownName, EISDIR);
-    // Some kernel files report size 0 yet have content; those are read to the end.
-    if (S_ISREG(info.st_mode) && info.st_size > 0)
-        source.size = info.st_size;
-    return source;
-}
-
-OpenedSource openSource(const std::string& path, const std::string& shownName)
-{
-    return openedSource(UniqueFd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)), shownName);
-}
+// "bytes" lines during one large source come at least this often.
+constexpr std::uint64_t bytesReportStep = std::uint64_t{16} << 20;
 
 std::string currentDirectory()
 {
@@ -67,116 +24,215 @@ std::string currentDirectory()
     return std::filesystem::current_path(error).string();
 }
 
+UniqueFd openInterruptible(int folder, const char* name, int flags = 0)
+{
+    for (;;) {
+        const int fd = ::openat(folder, name, O_RDONLY | O_CLOEXEC | O_NOCTTY | flags);
+        if (fd >= 0 || errno != EINTR)
+            return UniqueFd(fd);
+        throwIfStopped();
+    }
+}
+
 } // namespace
 
 ScriptRunner::ScriptRunner(std::string scriptPath, std::ostream& out, std::ostream& err,
-                           EnvironmentLookup lookup)
+                           EnvironmentLookup lookup, ProgressChannel& progress)
     : m_scriptPath(std::move(scriptPath))
     , m_out(out)
     , m_err(err)
     , m_lookup(std::move(lookup))
+    , m_progress(progress)
 {
 }
 
-int ScriptRunner::run(const std::vector<std::string>& lines)
+int ScriptRunner::run(LineReader& lines)
 {
-    for (std::size_t index = 0; index < lines.size(); ++index) {
-        const std::string line = expandPercents(lines[index], m_scriptPath, m_lookup);
+    try {
+        const int status = runLines(lines);
+        m_progress.done();
+        return status;
+    } catch (const RunError& error) {
+        return fail(error);
+    } catch (const StopRequested&) {
+        m_staging.discardAll();
+        m_out.flush();
+        m_err << "trackfuse-cmd: stopped by a signal; no output was changed" << std::endl;
+        m_progress.stopped();
+        return ExitStopped;
+    } catch (const std::bad_alloc&) {
+        return fail(RunError(ENOMEM, 0, ""));
+    }
+}
+
+int ScriptRunner::runLines(LineReader& lines)
+{
+    std::string raw;
+    for (;;) {
+        throwIfStopped();
+        const LineReader::Status status = lines.next(raw);
+        m_lineNumber = lines.lineNumber();
+        if (status == LineReader::Status::End)
+            break;
+        if (status == LineReader::Status::TooLong)
+            throw RunError(FailReason::Script, 0, 0, "",
+                           "the line is longer than " + std::to_string(LineReader::defaultMaxLine) +
+                               " bytes");
+        if (status == LineReader::Status::Failed)
+            throw RunError(FailReason::Script, lines.error(), 0, m_scriptPath,
+                           std::string("the script cannot be read: ") +
+                               std::strerror(lines.error()));
+
+        const std::string line = expandPercents(raw, m_scriptPath, m_lookup);
         auto parsed = parseLine(line);
         if (auto* error = std::get_if<ParseError>(&parsed))
-            return fail(index + 1, error->message);
+            throw RunError(FailReason::Script, 0, 0, "", error->message);
         const Command& command = std::get<Command>(parsed);
-        if (m_echoOn && command.shownWhenEchoOn && command.kind != CommandKind::Nothing)
+        const bool echoing = !m_progress.active();
+        if (echoing && m_echoOn && command.shownWhenEchoOn && command.kind != CommandKind::Nothing)
             m_out << currentDirectory() << '>' << line << '\n';
 
-        try {
-            switch (command.kind) {
-            case CommandKind::Nothing:
-                break;
-            case CommandKind::EchoStatus:
+        switch (command.kind) {
+        case CommandKind::Nothing:
+            break;
+        case CommandKind::EchoStatus:
+            if (echoing)
                 m_out << (m_echoOn ? "ECHO is on." : "ECHO is off.") << '\n';
-                break;
-            case CommandKind::EchoMode:
-                m_echoOn = command.echoOn;
-                break;
-            case CommandKind::EchoText:
+            break;
+        case CommandKind::EchoMode:
+            m_echoOn = command.echoOn;
+            break;
+        case CommandKind::EchoText:
+            if (echoing)
                 m_out << command.text << '\n';
-                break;
-            case CommandKind::Cls:
-                if (::isatty(STDOUT_FILENO))
-                    m_out << "\033[H\033[2J" << std::flush;
-                break;
-            case CommandKind::Exit:
-                m_staging.commitAll();
-                m_out.flush();
-                return command.exitCode;
-            case CommandKind::Copy:
-                runCopy(command);
-                break;
-            }
-        } catch (const RunError& error) {
-            return fail(index + 1, error.what());
+            break;
+        case CommandKind::Cls:
+            if (echoing && ::isatty(STDOUT_FILENO))
+                m_out << "\033[H\033[2J" << std::flush;
+            break;
+        case CommandKind::Exit:
+            m_staging.commitAll();
+            m_out.flush();
+            return command.exitCode;
+        case CommandKind::Copy:
+            runCopy(command);
+            break;
         }
     }
-    try {
-        m_staging.commitAll();
-    } catch (const RunError& error) {
-        return fail(lines.size(), error.what());
-    }
+    m_staging.commitAll();
     m_out.flush();
-    return 0;
+    return ExitSuccess;
+}
+
+StagedFile& ScriptRunner::targetFor(const std::string& destination, bool& fresh)
+{
+    fresh = false;
+    if (StagedFile* known = m_staging.findSpelling(destination))
+        return *known;
+    FileLocation location = locateDestination(destination);
+    if (StagedFile* known = m_staging.find(location)) {
+        m_staging.addSpelling(destination, *known);
+        return *known;
+    }
+    fresh = true;
+    return m_staging.stage(std::move(location), destination);
 }
 
 void ScriptRunner::runCopy(const Command& command)
 {
-    const std::string destination = normalised(command.destination);
-    StagedFile* target = m_staging.find(destination);
+    bool fresh = false;
+    StagedFile& target = targetFor(command.destination, fresh);
+    const bool joining = command.sources.size() > 1;
 
-    auto isDestination = [&](const std::string& source) {
-        const std::string key = normalised(source);
-        if (key == destination)
-            return true;
-        return !target && !m_staging.find(key) && sameFileOnDisk(key, destination);
-    };
-
-    // "copy B+C B" appends to B; any other mention of the destination as a source would read
-    // what is being overwritten.
-    const bool appending = command.sources.size() > 1 && isDestination(command.sources.front());
-    for (std::size_t i = appending ? 1 : 0; i < command.sources.size(); ++i) {
-        if (isDestination(command.sources[i]))
-            throw RunError("The file cannot be copied onto itself: " + command.sources[i]);
-    }
-
-    std::size_t first = 0;
-    if (appending) {
-        first = 1;
-        if (!target) {
-            // Before the first append the destination's current bytes become the staged start.
-            const OpenedSource existing = openSource(destination, command.sources.front());
-            target = &m_staging.stage(destination);
-            target->append(existing.fd.get(), existing.size, command.sources.front());
+    for (std::size_t i = 0; i < command.sources.size(); ++i) {
+        const std::string& name = command.sources[i];
+        const std::size_t index = i + 1;
+        // Which staged file, if any, the source names: by spelling, by the file it opens, or,
+        // for a name with nothing on disk, by where it would be.
+        const StagedFile* staged = m_staging.findSpelling(name);
+        UniqueFd fd;
+        struct stat info
+        {
+        };
+        if (!staged) {
+            // Opened without blocking first: a FIFO would otherwise wait for a writer before the
+            // window has seen the progress so far.
+            fd = openInterruptible(AT_FDCWD, name.c_str(), O_NONBLOCK);
+            if (fd.valid()) {
+                if (::fstat(fd.get(), &info) != 0)
+                    throw RunError(errno, index, name);
+                if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+                    m_progress.source(m_lineNumber, index, -1, name);
+                    m_progress.flush();
+                    fd = openInterruptible(AT_FDCWD, name.c_str());
+                    if (!fd.valid() || ::fstat(fd.get(), &info) != 0)
+                        throw RunError(errno, index, name);
+                }
+                staged = m_staging.findFile(info.st_dev, info.st_ino);
+            } else {
+                const int error = errno;
+                FileLocation location;
+                if (error == ENOENT && locateName(name, location))
+                    staged = m_staging.find(location);
+                if (!staged)
+                    throw RunError(error, index, name);
+            }
         }
-    } else if (target) {
-        target->clear();
-    } else {
-        target = &m_staging.stage(destination);
-    }
 
-    for (std::size_t i = first; i < command.sources.size(); ++i) {
-        const std::string& source = command.sources[i];
-        const StagedFile* staged = m_staging.find(normalised(source));
-        const OpenedSource opened =
-            staged ? openedSource(staged->openForReading(), source) : openSource(source, source);
-        target->append(opened.fd.get(), opened.size, source);
+        if (staged == &target) {
+            // "copy /b OUT+b OUT" appends to OUT; any other mention of the destination as a
+            // source would read what is being overwritten.
+            if (index != 1 || !joining)
+                throw RunError(FailReason::Output, 0, index, name,
+                               "the file cannot be copied onto itself");
+            if (!fresh)
+                continue;
+            // Before the first append the destination's current bytes become the staged start.
+            const FileLocation& at = target.location();
+            if (!at.exists)
+                throw RunError(ENOENT, index, name);
+            fd = openInterruptible(at.folder.get(), at.name.c_str());
+            if (!fd.valid() || ::fstat(fd.get(), &info) != 0)
+                throw RunError(errno, index, name);
+            staged = nullptr;
+        } else if (i == 0 && !fresh) {
+            // A later line that overwrites a destination starts it again.
+            target.clear();
+        }
+
+        if (staged) {
+            target.appendStaged(*staged, name, index, [](std::uint64_t) {});
+            continue;
+        }
+        if (S_ISDIR(info.st_mode))
+            throw RunError(FailReason::Folder, EISDIR, index, name, "is a folder, not a file");
+        // Some kernel files report size 0 yet have content; those are read to the end.
+        const off_t size = S_ISREG(info.st_mode) && info.st_size > 0 ? info.st_size : -1;
+        if (S_ISREG(info.st_mode))
+            m_progress.source(m_lineNumber, index, size, name);
+        target.append(fd.get(), size, name, index, [this](std::uint64_t bytes) { counted(bytes); });
+        m_progress.bytes(m_bytesRead);
+        m_bytesReported = m_bytesRead;
     }
 }
 
-int ScriptRunner::fail(std::size_t lineNumber, const std::string& message)
+void ScriptRunner::counted(std::uint64_t bytes)
+{
+    m_bytesRead += bytes;
+    if (m_bytesRead - m_bytesReported >= bytesReportStep) {
+        m_progress.bytes(m_bytesRead);
+        m_bytesReported = m_bytesRead;
+    }
+}
+
+int ScriptRunner::fail(const RunError& error)
 {
     m_staging.discardAll();
     m_out.flush();
-    m_err << "trackfuse-cmd: line " << lineNumber << ": " << message << std::endl;
-    return 1;
+    m_err << "trackfuse-cmd: line " << m_lineNumber << ": " << error.what() << std::endl;
+    m_progress.fail(m_lineNumber, error.index(), reasonWord(error.reason()), error.error(),
+                    error.path());
+    return error.exitCode();
 }
 
 } // namespace trackfuse::cmd

@@ -1,36 +1,59 @@
 #pragma once
 
 #include "interpreter/Command.h"
+#include "interpreter/LineReader.h"
 #include "interpreter/PercentExpansion.h"
+#include "interpreter/ProgressChannel.h"
+#include "interpreter/RunError.h"
 #include "interpreter/StagingArea.h"
 
+#include <cstdint>
 #include <ostream>
 #include <string>
-#include <vector>
 
 namespace trackfuse::cmd {
+
+// Exit statuses of trackfuse-cmd.
+enum ExitStatus : int
+{
+    ExitSuccess = 0, // every line ran and every output is in place
+    ExitFailed = 1,  // a line failed while running; no output changed
+    ExitScript = 2,  // the script is wrong or cannot be read; no output changed
+    ExitStopped = 3  // stopped by a signal; no output changed
+};
 
 // Runs the lines of one script as a single all-or-nothing unit: destinations change only when
 // every line has succeeded, and the first failing line stops the run.
 class ScriptRunner
 {
 public:
-    explicit ScriptRunner(std::string scriptPath, std::ostream& out, std::ostream& err,
-                          EnvironmentLookup lookup);
+    // `out` gets the script's echo text (nothing is written there while `progress` is active);
+    // `err` gets one line per failure.
+    ScriptRunner(std::string scriptPath, std::ostream& out, std::ostream& err,
+                 EnvironmentLookup lookup, ProgressChannel& progress);
 
-    // Returns the exit status: 0, the code given to "exit", or 1 after a failure.
-    int run(const std::vector<std::string>& lines);
+    // Returns the exit status: an ExitStatus, or the code given to "exit".
+    int run(LineReader& lines);
 
 private:
+    int runLines(LineReader& lines);
     void runCopy(const Command& command);
-    int fail(std::size_t lineNumber, const std::string& message);
+    StagedFile& targetFor(const std::string& destination, bool& fresh);
+    void copySource(StagedFile& target, const std::string& name, std::size_t index,
+                    const StagedFile* staged);
+    void counted(std::uint64_t bytes);
+    int fail(const RunError& error);
 
     std::string m_scriptPath;
     std::ostream& m_out;
     std::ostream& m_err;
     EnvironmentLookup m_lookup;
+    ProgressChannel& m_progress;
     StagingArea m_staging;
     bool m_echoOn = true;
+    std::size_t m_lineNumber = 0;
+    std::uint64_t m_bytesRead = 0;
+    std::uint64_t m_bytesReported = 0;
 };
 
 } // namespace trackfuse::cmd

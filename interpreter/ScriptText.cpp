@@ -1,12 +1,5 @@
 #include "interpreter/ScriptText.h"
 
-#include "interpreter/RunError.h"
-#include "interpreter/UniqueFd.h"
-
-#include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
-
 namespace trackfuse::cmd {
 
 std::vector<std::string> splitLines(std::string_view text)
@@ -23,26 +16,6 @@ std::vector<std::string> splitLines(std::string_view text)
         text.remove_prefix(end + 1);
     }
     return lines;
-}
-
-std::string readScript(const std::string& path)
-{
-    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.valid())
-        throw RunError("Cannot open the script", path, errno);
-    std::string text;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
-        if (got == 0)
-            return text;
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            throw RunError("Cannot read the script", path, errno);
-        }
-        text.append(buffer, static_cast<std::size_t>(got));
-    }
 }
 
 } // namespace trackfuse::cmd

@@ -6,11 +6,8 @@
 
 namespace trackfuse::cmd {
 
-// Splits a script into lines, accepting CR LF and LF endings.
+// Splits a whole script text into lines, accepting CR LF and LF endings. The program itself
+// reads scripts line by line with LineReader, which splits the same way.
 std::vector<std::string> splitLines(std::string_view text);
-
-// Reads the whole script up front, so the file may be rewritten while it runs.
-// Throws RunError when the file cannot be read.
-std::string readScript(const std::string& path);
 
 } // namespace trackfuse::cmd

@@ -5,13 +5,21 @@
 #include "interpreter/TempFileName.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
-#include <filesystem>
+#include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 
 namespace trackfuse::cmd {
 
 namespace {
+
+// Marks a named staged file as this program's: a user's file that merely looks like one has
+// no such attribute and is never removed.
+constexpr char markerAttribute[] = "user.trackfuse.staged";
 
 unsigned nextSerial()
 {
@@ -19,68 +27,157 @@ unsigned nextSerial()
     return serial++;
 }
 
+// Locks the file for as long as it is open (the lock belongs to the open file) and marks it.
+void claim(int fd)
+{
+    ::flock(fd, LOCK_EX | LOCK_NB);
+    ::fsetxattr(fd, markerAttribute, "1", 1, 0);
+}
+
+bool cannotStageUnnamed(int error)
+{
+    return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
+}
+
 } // namespace
 
-StagedFile::StagedFile(std::string destination)
-    : m_destination(std::move(destination))
+StagedFile::StagedFile(FileLocation location, std::string shownName)
+    : m_location(std::move(location))
+    , m_shownName(std::move(shownName))
 {
-    const std::filesystem::path path(m_destination);
-    m_name = path.filename().string();
-    if (m_name.empty())
-        throw RunError("The destination is not a file name: " + m_destination);
-    const std::string folder = path.has_parent_path() ? path.parent_path().string() : ".";
-    m_folder = UniqueFd(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (!m_folder.valid())
-        throw RunError("Cannot create a file beside the destination", m_destination, errno);
+    const int folder = m_location.folder.get();
+    m_fd = UniqueFd(::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666));
+    if (m_fd.valid()) {
+        m_unnamed = true;
+        claim(m_fd.get());
+    } else if (cannotStageUnnamed(errno)) {
+        createNamed();
+    } else {
+        throw RunError(errno, 0, m_shownName);
+    }
+    // A replaced destination keeps its permissions and, where allowed, its owner.
+    if (m_location.exists) {
+        const struct stat& info = m_location.info;
+        ::fchmod(m_fd.get(), info.st_mode & 07777);
+        if (::geteuid() == 0 && ::fchown(m_fd.get(), info.st_uid, info.st_gid) != 0) {
+            // The bytes are what matters; the file then belongs to root.
+        }
+    }
+}
+
+void StagedFile::createNamed()
+{
     for (;;) {
-        m_tempName = tempNameFor(m_name, ::getpid(), nextSerial());
+        m_tempName = tempNameFor(m_location.name, ::getpid(), nextSerial());
         // No O_APPEND: copy_file_range refuses such descriptors, so writes go at m_size.
-        const int fd = ::openat(m_folder.get(), m_tempName.c_str(),
+        const int fd = ::openat(m_location.folder.get(), m_tempName.c_str(),
                                 O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (fd >= 0) {
             m_fd = UniqueFd(fd);
-            break;
+            claim(fd);
+            return;
         }
-        if (errno != EEXIST)
-            throw RunError("Cannot create a file beside the destination", m_destination, errno);
+        if (errno != EEXIST) {
+            const int error = errno;
+            m_tempName.clear();
+            throw RunError(error, 0, m_shownName);
+        }
     }
-    // A replaced destination keeps its permissions.
-    struct stat existing
-    {
-    };
-    if (::fstatat(m_folder.get(), m_name.c_str(), &existing, 0) == 0 && S_ISREG(existing.st_mode))
-        ::fchmod(m_fd.get(), existing.st_mode & 07777);
 }
 
 StagedFile::~StagedFile()
 {
-    if (!m_committed)
-        ::unlinkat(m_folder.get(), m_tempName.c_str(), 0);
-}
-
-UniqueFd StagedFile::openForReading() const
-{
-    return UniqueFd(::openat(m_folder.get(), m_tempName.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!m_published && !m_tempName.empty())
+        ::unlinkat(m_location.folder.get(), m_tempName.c_str(), 0);
 }
 
 void StagedFile::clear()
 {
     if (::ftruncate(m_fd.get(), 0) != 0)
-        throw RunError("Cannot write the destination", m_destination, errno);
+        throw RunError(errno, 0, m_shownName);
     m_size = 0;
 }
 
-void StagedFile::append(int source, off_t sourceSize, const std::string& sourceName)
+namespace {
+
+[[noreturn]] void copyFailed(const CopyFailure& failure, const std::string& sourceName,
+                             std::size_t index, const std::string& destination)
 {
-    if (const int error = appendAll(source, sourceSize, m_fd.get(), m_size))
-        throw RunError("Cannot copy " + sourceName + " to", m_destination, error);
+    // Space and size limits are the destination's; other errors while reading are the source's.
+    if (failure.writing || reasonForError(failure.error, index) == FailReason::NoSpace)
+        throw RunError(failure.error, 0, destination);
+    throw RunError(failure.error, index, sourceName);
 }
 
-void StagedFile::commit()
+} // namespace
+
+void StagedFile::append(int source, off_t sourceSize, const std::string& sourceName,
+                        std::size_t index, const Observer& observer)
 {
-    if (::renameat(m_folder.get(), m_tempName.c_str(), m_folder.get(), m_name.c_str()) != 0)
-        throw RunError("Cannot replace the destination", m_destination, errno);
-    m_committed = true;
+    CopyFailure failure;
+    if (!appendAll(source, nullptr, sourceSize, m_fd.get(), m_size, observer, failure))
+        copyFailed(failure, sourceName, index, m_shownName);
+}
+
+void StagedFile::appendStaged(const StagedFile& other, const std::string& sourceName,
+                              std::size_t index, const Observer& observer)
+{
+    off_t from = 0;
+    CopyFailure failure;
+    if (!appendAll(other.m_fd.get(), &from, other.m_size, m_fd.get(), m_size, observer, failure))
+        copyFailed(failure, sourceName, index, m_shownName);
+}
+
+void StagedFile::flushData()
+{
+    // After a power loss the destination is then the old file or the whole new one.
+    if (::fdatasync(m_fd.get()) != 0)
+        throw RunError(errno, 0, m_shownName);
+}
+
+void StagedFile::prepare()
+{
+    if (!m_unnamed)
+        return;
+    const int folder = m_location.folder.get();
+    const std::string self = "/proc/self/fd/" + std::to_string(m_fd.get());
+    for (;;) {
+        m_tempName = tempNameFor(m_location.name, ::getpid(), nextSerial());
+        int linked =
+            ::linkat(AT_FDCWD, self.c_str(), folder, m_tempName.c_str(), AT_SYMLINK_FOLLOW);
+        if (linked != 0 && errno == ENOENT) // no /proc: needs CAP_DAC_READ_SEARCH
+            linked = ::linkat(m_fd.get(), "", folder, m_tempName.c_str(), AT_EMPTY_PATH);
+        if (linked == 0)
+            return;
+        if (errno != EEXIST) {
+            const int error = errno;
+            m_tempName.clear();
+            throw RunError(error, 0, m_shownName);
+        }
+    }
+}
+
+void StagedFile::publish()
+{
+    const int folder = m_location.folder.get();
+    if (::renameat(folder, m_tempName.c_str(), folder, m_location.name.c_str()) != 0)
+        throw RunError(errno, 0, m_shownName);
+    m_published = true;
+}
+
+bool StagedFile::abandoned(int folder, const char* name)
+{
+    const UniqueFd fd(
+        ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd.valid())
+        return false;
+    struct stat info
+    {
+    };
+    char value[8];
+    return ::fstat(fd.get(), &info) == 0 && S_ISREG(info.st_mode) &&
+           ::fgetxattr(fd.get(), markerAttribute, value, sizeof value) > 0 &&
+           ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0;
 }
 
 } // namespace trackfuse::cmd

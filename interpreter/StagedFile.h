@@ -1,44 +1,66 @@
 #pragma once
 
+#include "interpreter/FileLocation.h"
 #include "interpreter/UniqueFd.h"
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <sys/types.h>
 
 namespace trackfuse::cmd {
 
-// The new content of one destination, built in a temporary file in the destination's folder
-// so that commit() can move it into place with one atomic rename. Unless committed, the
-// temporary file is removed on destruction.
+// The new content of one destination, built beside it so that it can replace the destination
+// with one atomic rename. Where the file system allows, the staged file has no name at all
+// (O_TMPFILE), so a run that is killed leaves nothing behind; it gets a name only at commit.
+// Elsewhere it has a hidden name, is locked while it lives and carries a marker, so a later
+// run can tell an abandoned one from a user's file; the name is removed on destruction.
 class StagedFile
 {
 public:
-    explicit StagedFile(std::string destination);
+    // Called after each piece copied with its size; may throw to stop.
+    using Observer = std::function<void(std::uint64_t bytes)>;
+
+    // `shownName` is the destination as written, for messages.
+    StagedFile(FileLocation location, std::string shownName);
     ~StagedFile();
     StagedFile(const StagedFile&) = delete;
     StagedFile& operator=(const StagedFile&) = delete;
 
-    const std::string& destination() const { return m_destination; }
-    // A new read-only descriptor on what is staged so far.
-    UniqueFd openForReading() const;
+    const std::string& shownName() const { return m_shownName; }
+    const FileLocation& location() const { return m_location; }
+    off_t size() const { return m_size; }
+    bool unnamed() const { return m_unnamed; }
 
     // Drops what was staged so far, for a later line that overwrites this destination.
     void clear();
-    // Appends all of `source` (an open descriptor for `sourceName`, `sourceSize` bytes long or
-    // -1 when unknown) at the end.
-    void append(int source, off_t sourceSize, const std::string& sourceName);
-    void commit();
+    // Appends all of `source` (`sourceSize` bytes, or -1 when unknown), read from its current
+    // position. Throws RunError naming `sourceName` (source number `index`) or the destination.
+    void append(int source, off_t sourceSize, const std::string& sourceName, std::size_t index,
+                const Observer& observer);
+    // Appends what another staged file holds.
+    void appendStaged(const StagedFile& other, const std::string& sourceName, std::size_t index,
+                      const Observer& observer);
+
+    // Commit in three steps, so that several outputs are checked before any is replaced:
+    // flush the data to the disk, give the file its temporary name, then rename it into place.
+    void flushData();
+    void prepare();
+    void publish();
+
+    // True when `name` is a staged file of this program whose run has ended (it is not locked).
+    static bool abandoned(int folder, const char* name);
 
 private:
-    std::string m_destination;
-    // The temporary file is reached through its folder, so a destination whose own path is
-    // close to PATH_MAX can still have a longer-named file staged beside it.
-    UniqueFd m_folder;
-    std::string m_name;
-    std::string m_tempName;
+    void createNamed();
+
+    FileLocation m_location;
+    std::string m_shownName;
+    std::string m_tempName; // empty while the file has no name
     UniqueFd m_fd;
     off_t m_size = 0;
-    bool m_committed = false;
+    bool m_unnamed = false;
+    bool m_published = false;
 };
 
 } // namespace trackfuse::cmd

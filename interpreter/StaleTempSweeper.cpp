@@ -1,28 +1,29 @@
 #include "interpreter/StaleTempSweeper.h"
 
+#include "interpreter/StagedFile.h"
 #include "interpreter/TempFileName.h"
 
-#include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <unistd.h>
 
 namespace trackfuse::cmd {
 
-void sweepStaleTemps(const std::string& directory)
+void sweepStaleTemps(int folder)
 {
-    DIR* dir = ::opendir(directory.c_str());
-    if (!dir)
+    const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listing < 0)
         return;
-    const pid_t self = ::getpid();
+    DIR* dir = ::fdopendir(listing);
+    if (!dir) {
+        ::close(listing);
+        return;
+    }
     while (const dirent* entry = ::readdir(dir)) {
-        const auto owner = tempNameOwner(entry->d_name);
-        if (!owner || *owner == self)
+        if (!tempNameOwner(entry->d_name))
             continue;
-        if (::kill(*owner, 0) == 0 || errno != ESRCH)
-            continue;
-        ::unlinkat(::dirfd(dir), entry->d_name, 0);
+        if (StagedFile::abandoned(::dirfd(dir), entry->d_name))
+            ::unlinkat(::dirfd(dir), entry->d_name, 0);
     }
     ::closedir(dir);
 }

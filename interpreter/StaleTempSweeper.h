@@ -1,12 +1,11 @@
 #pragma once
 
-#include <string>
-
 namespace trackfuse::cmd {
 
-// Removes staged files in `directory` left by runs whose process no longer exists (killed
-// before they could clean up). Files of live runs are left alone. Best effort: errors are
-// ignored, since leftovers never affect a run's result.
-void sweepStaleTemps(const std::string& directory);
+// Removes staged files in the open folder `folder` that earlier runs left when they were killed
+// at the moment they had a name. Only files that are provably this program's (they carry its
+// marker) and abandoned (no live run holds their lock) are removed; a user's file that merely
+// has a similar name is left alone. Best effort: errors are ignored.
+void sweepStaleTemps(int folder);
 
 } // namespace trackfuse::cmd

@@ -1,35 +1,105 @@
+#include "interpreter/LineReader.h"
+#include "interpreter/ProgressChannel.h"
 #include "interpreter/RunError.h"
 #include "interpreter/ScriptRunner.h"
-#include "interpreter/ScriptText.h"
+#include "interpreter/StopSignals.h"
+#include "interpreter/UniqueFd.h"
 
-#include <csignal>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <iostream>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace trackfuse::cmd;
 
+namespace {
+
+const char usage[] = "usage: trackfuse-cmd [--progress] SCRIPT\n"
+                     "       trackfuse-cmd --help | --version\n";
+
+const char help[] =
+    "Runs a Trackfuse merge script: its copy lines join files byte for byte, and every output\n"
+    "replaces its file only when every line has succeeded.\n"
+    "\n"
+    "Accepted lines:\n"
+    "  copy [/b] [/y | /-y] SRC[+SRC...] DEST   join the sources into DEST; DEST may be its\n"
+    "                                           own first source (\"copy /b OUT+x OUT\")\n"
+    "  echo TEXT | echo on | echo off | echo.   @ before a line hides it\n"
+    "  rem ..., :: ..., :label, blank lines     do nothing\n"
+    "  cls, exit [/b] [CODE]\n"
+    "  %NAME% is the environment variable, %% a percent sign, %0 the script itself.\n"
+    "Refused: other commands and switches (/a text mode first), a join without a destination,\n"
+    "control bytes in names, redirection and chaining, lines longer than 65536 bytes.\n"
+    "\n"
+    "Options:\n"
+    "  --progress   standard output carries only machine lines (source, bytes, fail, done,\n"
+    "               stopped) instead of the script's echo text\n"
+    "  --help       this text\n"
+    "  --version    the version\n"
+    "\n"
+    "Exit status:\n"
+    "  0  every line ran and every output is in place (or the code given to exit)\n"
+    "  1  a line failed while running; nothing staged is left, outputs are unchanged\n"
+    "  2  the script is wrong or cannot be read; outputs are unchanged\n"
+    "  3  stopped by SIGTERM, SIGINT or SIGHUP; outputs are unchanged\n";
+
+int scriptUnreadable(const std::string& path, int error, const std::string& words,
+                     ProgressChannel& progress)
+{
+    std::cerr << "trackfuse-cmd: " << path << ": " << words << std::endl;
+    progress.fail(0, 0, reasonWord(FailReason::Script), error, path);
+    return ExitScript;
+}
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
-    if (argc != 2) {
-        std::cerr << "usage: trackfuse-cmd SCRIPT\n";
-        return 2;
-    }
-    // Without this a file-size limit kills the process instead of failing the write.
-    std::signal(SIGXFSZ, SIG_IGN);
+    installStopHandlers();
 
-    const std::string scriptPath = argv[1];
-    std::string text;
-    try {
-        text = readScript(scriptPath);
-    } catch (const RunError& error) {
-        std::cerr << "trackfuse-cmd: " << error.what() << '\n';
-        return 2;
+    bool withProgress = false;
+    const char* scriptArgument = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--help") {
+            std::cout << usage << '\n' << help;
+            return std::cout.flush() ? ExitSuccess : ExitFailed;
+        }
+        if (argument == "--version") {
+            std::cout << "trackfuse-cmd " TRACKFUSE_VERSION "\n";
+            return std::cout.flush() ? ExitSuccess : ExitFailed;
+        }
+        if (argument == "--progress" && !withProgress && !scriptArgument) {
+            withProgress = true;
+        } else if (!scriptArgument && !(argument.size() > 1 && argument.starts_with('-'))) {
+            scriptArgument = argv[i];
+        } else {
+            std::cerr << "trackfuse-cmd: unexpected argument: " << argument << '\n' << usage;
+            return ExitScript;
+        }
     }
-    try {
-        ScriptRunner runner(scriptPath, std::cout, std::cerr, processEnvironment);
-        return runner.run(splitLines(text));
-    } catch (const std::exception& error) {
-        // Reached after the runner's staged files have been removed by unwinding.
-        std::cerr << "trackfuse-cmd: " << error.what() << '\n';
-        return 1;
+    if (!scriptArgument) {
+        std::cerr << usage;
+        return ExitScript;
     }
+
+    ProgressChannel progress(withProgress ? STDOUT_FILENO : -1);
+    const std::string scriptPath = scriptArgument;
+    // The script is held open and read as it runs; the window replaces it by renaming, so a
+    // new script never mixes with the one being run.
+    const UniqueFd script(::open(scriptPath.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat info
+    {
+    };
+    if (!script.valid() || ::fstat(script.get(), &info) != 0)
+        return scriptUnreadable(scriptPath, errno, std::strerror(errno), progress);
+    if (S_ISDIR(info.st_mode))
+        return scriptUnreadable(scriptPath, EISDIR, "is a folder, not a script", progress);
+
+    LineReader lines = LineReader::fromDescriptor(script.get());
+    ScriptRunner runner(scriptPath, std::cout, std::cerr, processEnvironment, progress);
+    return runner.run(lines);
 }

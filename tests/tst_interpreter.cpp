@@ -4,6 +4,7 @@
 
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -103,6 +104,7 @@ private Q_SLOTS:
     void concurrentRunsToOneOutput();
     void killedMidMerge_data();
     void killedMidMerge();
+    void sweepSparesForeignFiles();
 };
 
 void TestInterpreter::scripts_data()
@@ -141,7 +143,7 @@ void TestInterpreter::scripts_data()
                 "copy /b @D@/a.mp3 @D@/x.mp3\n"
                 "copy /b @D@/x.mp3+@D@/b.mp3 @D@/y.mp3\n"
                 "copy /b @D@/e.mp3 @D@/x.mp3\n"
-                "copy /b @D@/y.mp3+@D@/x.mp3\n")
+                "copy /b @D@/y.mp3+@D@/x.mp3 @D@/y.mp3\n")
         << Files{} << 0 << Files{{"x.mp3", e}, {"y.mp3", a + b + e}} << QStringList{}
         << QByteArray() << QString();
     QTest::newRow("lf endings comments and no exit")
@@ -184,7 +186,7 @@ void TestInterpreter::scripts_data()
         << QStringList{"out.mp3"} << QByteArray() << "@D@/missing.mp3";
     QTest::newRow("destination as later source")
         << crlf("@echo off\ncopy /b @D@/a.mp3+@D@/out.mp3 @D@/out.mp3\n") << oldOut << 1 << oldOut
-        << QStringList{} << QByteArray() << "copied onto itself: @D@/out.mp3";
+        << QStringList{} << QByteArray() << "@D@/out.mp3: the file cannot be copied onto itself";
     QTest::newRow("destination as only source")
         << crlf("@echo off\ncopy /b @D@/a.mp3 @D@/./a.mp3\n") << Files{} << 1 << Files{{"a.mp3", a}}
         << QStringList{} << QByteArray() << "copied onto itself";
@@ -203,8 +205,58 @@ void TestInterpreter::scripts_data()
                 "del @D@/out.mp3\n"
                 "echo not reached\n"
                 "copy /b @D@/b.mp3 @D@/z.mp3\n")
-        << oldOut << 1 << oldOut << QStringList{"z.mp3"} << QByteArray()
+        << oldOut << 2 << oldOut << QStringList{"z.mp3"} << QByteArray()
         << "'del' is not recognized";
+
+    // One file under two spellings is one staged file.
+    QTest::newRow("relative and absolute spellings")
+        << crlf("@echo off\n"
+                "copy /b @D@/a.mp3 out.mp3\n"
+                "copy /b @D@/out.mp3+@D@/b.mp3 @D@/sub/../out.mp3\n")
+        << oldOut << 0 << Files{{"out.mp3", a + b}} << QStringList{} << QByteArray() << QString();
+    QTest::newRow("symlinked folder on the way")
+        << crlf("@echo off\n"
+                "copy /b @D@/a.mp3 @D@/sub/o.mp3\n"
+                "copy /b @D@/sublink/o.mp3+@D@/b.mp3 @D@/sub/o.mp3\n")
+        << Files{} << 0 << Files{{"sub/o.mp3", a + b}} << QStringList{} << QByteArray()
+        << QString();
+    QTest::newRow("staged destination as later source in another spelling")
+        << crlf("@echo off\n"
+                "copy /b @D@/a.mp3 @D@/new.mp3\n"
+                "copy /b @D@/new.mp3+./new.mp3 @D@/new.mp3\n")
+        << Files{} << 1 << Files{} << QStringList{"new.mp3"} << QByteArray()
+        << "./new.mp3: the file cannot be copied onto itself";
+    QTest::newRow("existing destination as later source through a link")
+        << crlf("@echo off\ncopy /b @D@/a.mp3+@D@/lnk.mp3 @D@/out.mp3\n") << oldOut << 1 << oldOut
+        << QStringList{} << QByteArray() << "@D@/lnk.mp3: the file cannot be copied onto itself";
+    // Every destination is checked when its line runs, before any output is replaced.
+    QTest::newRow("folder as second output")
+        << crlf("@echo off\ncopy /b @D@/a.mp3 @D@/out.mp3\ncopy /b @D@/b.mp3 @D@/sub\n") << oldOut
+        << 1 << oldOut << QStringList{} << QByteArray() << "@D@/sub: is a folder";
+    // Outputs are kept as they are.
+    QTest::newRow("symbolic link written through")
+        << crlf("@echo off\ncopy /b @D@/a.mp3 @D@/lnk.mp3\n") << oldOut << 0
+        << Files{{"out.mp3", a}} << QStringList{} << QByteArray() << QString();
+    QTest::newRow("fifo refused")
+        << crlf("@echo off\ncopy /b @D@/a.mp3 @D@/out.mp3\ncopy /b @D@/a.mp3 @D@/fifo.mp3\n")
+        << oldOut << 1 << oldOut << QStringList{} << QByteArray() << "@D@/fifo.mp3: is a device";
+    QTest::newRow("device refused")
+        << crlf("@echo off\ncopy /b @D@/a.mp3 /dev/null\n") << Files{} << 1 << Files{}
+        << QStringList{} << QByteArray() << "/dev/null: is a device";
+    QTest::newRow("second hard link refused")
+        << crlf("@echo off\ncopy /b @D@/a.mp3 @D@/hard1.mp3\n") << Files{} << 1
+        << Files{{"hard1.mp3", "HARD"}, {"hard2.mp3", "HARD"}} << QStringList{} << QByteArray()
+        << "@D@/hard1.mp3: has 2 hard links";
+    // Input handled safely: refused lines leave everything as it was and exit 2.
+    QTest::newRow("text mode refused")
+        << crlf("@echo off\ncopy /b @D@/a.mp3 @D@/out.mp3\ncopy /a @D@/b.mp3 @D@/x.mp3\n") << oldOut
+        << 2 << oldOut << QStringList{"x.mp3"} << QByteArray() << "line 3: Text mode (/a)";
+    QTest::newRow("join without destination")
+        << crlf("@echo off\ncopy /b @D@/a.mp3+@D@/b.mp3\n") << Files{} << 2 << Files{{"a.mp3", a}}
+        << QStringList{} << QByteArray() << "A join needs a destination";
+    QTest::newRow("nul byte in a name")
+        << QByteArray("@echo off\r\ncopy /b \"@D@/a.mp3") + '\0' + QByteArray("x\" @D@/out.mp3\r\n")
+        << oldOut << 2 << oldOut << QStringList{} << QByteArray() << "control byte 0x00";
 }
 
 void TestInterpreter::scripts()
@@ -223,6 +275,13 @@ void TestInterpreter::scripts()
     for (const QString& name : QStringList{"a.mp3", "b.mp3", "a b.mp3", "c%d.mp3", "e.mp3"})
         writeFile(dir + '/' + name, content(name));
     QVERIFY(QDir(dir).mkdir("sub"));
+    // Outputs that must be kept as they are: a link, a FIFO and a file with two names.
+    QVERIFY(QFile::link("sub", dir + "/sublink"));
+    QVERIFY(QFile::link("out.mp3", dir + "/lnk.mp3"));
+    QVERIFY(::mkfifo(QFile::encodeName(dir + "/fifo.mp3").constData(), 0600) == 0);
+    writeFile(dir + "/hard1.mp3", "HARD");
+    QVERIFY(::link(QFile::encodeName(dir + "/hard1.mp3").constData(),
+                   QFile::encodeName(dir + "/hard2.mp3").constData()) == 0);
     for (auto it = existing.cbegin(); it != existing.cend(); ++it)
         writeFile(dir + '/' + it.key(), it.value());
 
@@ -238,6 +297,16 @@ void TestInterpreter::scripts()
     for (const QString& name : absent)
         QVERIFY2(!QFileInfo::exists(dir + '/' + name), qPrintable(name));
     QCOMPARE(leftovers(dir), QStringList());
+    QVERIFY(QFileInfo(dir + "/lnk.mp3").isSymLink());
+    struct stat info
+    {
+    };
+    QVERIFY(::stat(QFile::encodeName(dir + "/fifo.mp3").constData(), &info) == 0);
+    QVERIFY(S_ISFIFO(info.st_mode));
+    QVERIFY(::stat(QFile::encodeName(dir + "/hard2.mp3").constData(), &info) == 0);
+    QCOMPARE(info.st_nlink, nlink_t(2));
+    QVERIFY(::stat("/dev/null", &info) == 0);
+    QVERIFY(S_ISCHR(info.st_mode));
 }
 
 void TestInterpreter::unreadableSource()
@@ -259,6 +328,8 @@ void TestInterpreter::unreadableSource()
             QSKIP("running as root and setpriv is missing, so no file is unreadable");
         arguments = {"--reuid=65534", "--regid=65534", "--clear-groups", cmdPath};
         QVERIFY(::chmod(QFile::encodeName(dir).constData(), 0777) == 0);
+        // The output stays one that user may write; only the source is out of reach.
+        QVERIFY(::chmod(QFile::encodeName(dir + "/out.mp3").constData(), 0666) == 0);
     }
     const Run run = runScript(dir,
                               crlf("@echo off\n"
@@ -368,13 +439,19 @@ void TestInterpreter::concurrentRunsToOneOutput()
 
 void TestInterpreter::killedMidMerge_data()
 {
+    QTest::addColumn<int>("signal");
     QTest::addColumn<bool>("hadOutput");
-    QTest::newRow("old output kept") << true;
-    QTest::newRow("no output before") << false;
+    QTest::newRow("kill, old output kept") << int(SIGKILL) << true;
+    QTest::newRow("kill, no output before") << int(SIGKILL) << false;
+    QTest::newRow("term, old output kept") << int(SIGTERM) << true;
+    QTest::newRow("term, no output before") << int(SIGTERM) << false;
+    QTest::newRow("int") << int(SIGINT) << true;
+    QTest::newRow("hup") << int(SIGHUP) << false;
 }
 
 void TestInterpreter::killedMidMerge()
 {
+    QFETCH(int, signal);
     QFETCH(bool, hadOutput);
     QTemporaryDir temp;
     QVERIFY(temp.isValid());
@@ -383,7 +460,8 @@ void TestInterpreter::killedMidMerge()
     writeFile(dir + "/big.mp3", big);
     if (hadOutput)
         writeFile(dir + "/out.mp3", "OLD");
-    // Opening a FIFO with no writer blocks, holding the run in the middle of its merge.
+    // Opening a FIFO with no writer blocks, holding the run in the middle of its merge with
+    // 8 MiB staged.
     QVERIFY(::mkfifo(QFile::encodeName(dir + "/stall.mp3").constData(), 0600) == 0);
     const QString script = dir + "/stall.bat";
     writeFile(script, crlf("@echo off\n"
@@ -392,27 +470,52 @@ void TestInterpreter::killedMidMerge()
                           .replace("@D@", dir.toUtf8()));
 
     QProcess victim;
-    startIn(victim, dir, cmdPath, {script});
+    startIn(victim, dir, cmdPath, {"--progress", script});
     QVERIFY(victim.waitForStarted());
-    const auto stagedBig = [&] {
-        const QStringList staged = leftovers(dir);
-        return staged.size() == 1 && QFileInfo(dir + '/' + staged.front()).size() == big.size();
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(stagedBig(), 60000);
-    victim.kill();
-    QVERIFY(victim.waitForFinished());
-    QCOMPARE(victim.exitStatus(), QProcess::CrashExit);
+    QByteArray progress;
+    const QByteArray stalled = "source 3 2 -1 " + QFile::encodeName(dir) + "/stall.mp3\n";
+    QTRY_VERIFY_WITH_TIMEOUT((progress += victim.readAllStandardOutput()).contains(stalled), 60000);
+    QVERIFY(progress.contains("bytes " + QByteArray::number(big.size()) + "\n"));
+    ::kill(victim.processId(), signal);
+    QVERIFY(victim.waitForFinished(60000));
+    progress += victim.readAllStandardOutput();
+    if (signal == SIGKILL) {
+        QCOMPARE(victim.exitStatus(), QProcess::CrashExit);
+    } else {
+        QCOMPARE(victim.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(victim.exitCode(), 3);
+        QVERIFY2(progress.endsWith("\nstopped\n"), progress.constData());
+    }
 
+    // Nothing is left behind, not even by kill -9: the staged file never had a name.
     if (hadOutput)
         QCOMPARE(readFile(dir + "/out.mp3"), QByteArray("OLD"));
     else
         QVERIFY(!QFileInfo::exists(dir + "/out.mp3"));
-    QCOMPARE(leftovers(dir).size(), 1);
-
-    const Run next = runScript(dir, crlf("@echo off\ncopy /b @D@/big.mp3 @D@/out.mp3\n"));
-    QCOMPARE(next.exitCode, 0);
-    QVERIFY(readFile(dir + "/out.mp3") == big);
     QCOMPARE(leftovers(dir), QStringList());
+}
+
+void TestInterpreter::sweepSparesForeignFiles()
+{
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    const QString dir = temp.path();
+    writeFile(dir + "/a.mp3", content("a.mp3"));
+    // A user's file that only looks like a staged file, with the pid of no running process.
+    const QString foreign = dir + "/.out.mp3.trackfuse-999999-0.tmp";
+    writeFile(foreign, "MINE");
+    // A staged file abandoned at the moment it had a name: marked, and locked by nobody.
+    const QString abandoned = dir + "/.out.mp3.trackfuse-999999-1.tmp";
+    writeFile(abandoned, "LEFT");
+    const bool marked = ::setxattr(QFile::encodeName(abandoned).constData(),
+                                   "user.trackfuse.staged", "1", 1, 0) == 0;
+
+    const Run run = runScript(dir, crlf("@echo off\ncopy /b @D@/a.mp3 @D@/out.mp3\n"));
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(readFile(foreign), QByteArray("MINE"));
+    if (!marked)
+        QSKIP("this file system keeps no user attributes, so nothing is provably abandoned");
+    QVERIFY(!QFileInfo::exists(abandoned));
 }
 
 QTEST_GUILESS_MAIN(TestInterpreter)

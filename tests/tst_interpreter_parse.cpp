@@ -1,5 +1,6 @@
 // Pure parts of trackfuse-cmd: percent expansion, line parsing, line splitting, temp names.
 #include "interpreter/LineParser.h"
+#include "interpreter/LineReader.h"
 #include "interpreter/PercentExpansion.h"
 #include "interpreter/ScriptText.h"
 #include "interpreter/TempFileName.h"
@@ -43,6 +44,8 @@ private Q_SLOTS:
     void rejectedLines();
     void lineSplitting_data();
     void lineSplitting();
+    void lineBound_data();
+    void lineBound();
     void tempNames();
 };
 
@@ -114,9 +117,6 @@ void TestInterpreterParse::copyLines_data()
     QTest::newRow("name glued from quoted parts")
         << QByteArray("copy \"/m/a b\".mp3 /o/c") << QStringList{"/m/a b.mp3"} << "/o/c"
         << QStringList{} << true;
-    QTest::newRow("join without destination appends to first")
-        << QByteArray("copy /b /o/x+/m/y") << QStringList{"/o/x", "/m/y"} << "/o/x"
-        << QStringList{"b"} << true;
     QTest::newRow("switch glued to word") << QByteArray("copy/b /m/a /o/b") << QStringList{"/m/a"}
                                           << "/o/b" << QStringList{"b"} << true;
     QTest::newRow("at sign and blanks")
@@ -221,6 +221,19 @@ void TestInterpreterParse::rejectedLines_data()
     QTest::newRow("nothing to copy") << QByteArray("copy /b") << "syntax";
     QTest::newRow("empty quoted name") << QByteArray("copy \"\" /o/b") << "empty file name";
     QTest::newRow("unknown switch") << QByteArray("copy /q /m/a /o/b") << "Invalid switch - /q";
+    QTest::newRow("text mode") << QByteArray("copy /a /m/a /o/b") << "Text mode (/a)";
+    QTest::newRow("text mode after a name") << QByteArray("copy /m/a /A /o/b") << "Text mode (/a)";
+    QTest::newRow("verify switch") << QByteArray("copy /v /m/a /o/b") << "Invalid switch - /v";
+    QTest::newRow("join without destination")
+        << QByteArray("copy /b /o/x+/m/y") << "A join needs a destination: /o/x";
+    QTest::newRow("nul in a name")
+        << QByteArray("copy \"/m/a\0b\" /o/b", 18) << "control byte 0x00";
+    QTest::newRow("control byte in a bare name")
+        << QByteArray("copy /m/a\x01 /o/b") << "control byte 0x01";
+    QTest::newRow("tab inside quotes")
+        << QByteArray("copy \"/m/a\tb\" /o/b") << "control byte 0x09";
+    QTest::newRow("delete byte in destination")
+        << QByteArray("copy /m/a \"/o/b\x7f\"") << "control byte 0x7F";
     QTest::newRow("redirection") << QByteArray("copy /m/a /o/b > /dev/null") << "not supported";
     QTest::newRow("chained command") << QByteArray("echo hi & del /o/b") << "not supported";
     QTest::newRow("chained after a quote glued to echo")
@@ -255,6 +268,60 @@ void TestInterpreterParse::lineSplitting()
     QFETCH(QByteArray, text);
     QFETCH(QStringList, lines);
     QCOMPARE(toQt(splitLines(text.toStdString())), lines);
+
+    // The reader the program uses splits alike, also when its reads end mid-line.
+    for (const std::size_t piece : {std::size_t{1}, std::size_t{2}, std::size_t{1} << 16}) {
+        std::size_t at = 0;
+        LineReader reader([&](char* buffer, std::size_t size) -> ssize_t {
+            const std::size_t n = std::min({size, piece, std::size_t(text.size()) - at});
+            std::memcpy(buffer, text.constData() + at, n);
+            at += n;
+            return ssize_t(n);
+        });
+        std::vector<std::string> read;
+        std::string line;
+        while (reader.next(line) == LineReader::Status::Line)
+            read.push_back(line);
+        QCOMPARE(toQt(read), lines);
+    }
+}
+
+void TestInterpreterParse::lineBound_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("linesRead");
+    QTest::addColumn<bool>("refused");
+
+    QTest::newRow("at the bound") << QByteArray("ab\r\n12345678\r\nc") << 3 << false;
+    QTest::newRow("at the bound without ending") << QByteArray("ab\n12345678") << 2 << false;
+    QTest::newRow("one over") << QByteArray("ab\n123456789\nc\n") << 1 << true;
+    QTest::newRow("one over, last line") << QByteArray("123456789") << 0 << true;
+    QTest::newRow("cr at the bound is the ending") << QByteArray("12345678\r") << 1 << false;
+}
+
+void TestInterpreterParse::lineBound()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, linesRead);
+    QFETCH(bool, refused);
+    std::size_t at = 0;
+    LineReader reader(
+        [&](char* buffer, std::size_t size) -> ssize_t {
+            const std::size_t n = std::min({size, std::size_t{3}, std::size_t(text.size()) - at});
+            std::memcpy(buffer, text.constData() + at, n);
+            at += n;
+            return ssize_t(n);
+        },
+        8);
+    std::string line;
+    int read = 0;
+    LineReader::Status status;
+    while ((status = reader.next(line)) == LineReader::Status::Line)
+        ++read;
+    QCOMPARE(read, linesRead);
+    QCOMPARE(status == LineReader::Status::TooLong, refused);
+    if (refused)
+        QCOMPARE(reader.lineNumber(), std::size_t(linesRead + 1));
 }
 
 void TestInterpreterParse::tempNames()

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <string_view>
+
+namespace trackfuse::cmd {
+
+// The machine lines of --progress on one descriptor: "source", "bytes", "fail", "done",
+// "stopped". Lines are gathered and written at most about every 50 ms, and at once after
+// fail, done and stopped. When the reader has gone (EPIPE or any other write error) the
+// channel falls silent and the run carries on.
+class ProgressChannel
+{
+public:
+    // fd < 0: a silent channel, for runs without --progress.
+    explicit ProgressChannel(int fd = -1);
+    ~ProgressChannel();
+    ProgressChannel(const ProgressChannel&) = delete;
+    ProgressChannel& operator=(const ProgressChannel&) = delete;
+
+    bool active() const { return m_fd >= 0; }
+
+    void source(std::size_t line, std::size_t index, std::int64_t size, std::string_view path);
+    void bytes(std::uint64_t total);
+    void fail(std::size_t line, std::size_t index, std::string_view reason, int error,
+              std::string_view path);
+    void done();
+    void stopped();
+    // Writes what is gathered now; also called when a source may take long to open or read.
+    void flush();
+
+private:
+    void append(std::uint64_t number);
+    void lineEnded(bool urgent);
+
+    int m_fd;
+    std::string m_buffer;
+    timespec m_lastFlush{};
+};
+
+} // namespace trackfuse::cmd
