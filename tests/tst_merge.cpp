@@ -178,6 +178,7 @@ private Q_SLOTS:
         frmmain window;
         prepare(window, {path("a.mp3")});
         window.Merger.interpreterPath = path("no-such-interpreter");
+        QFile::remove(path("out.mp3"));
         m_Answer = path("out.mp3");
         window.Command1_Click();
         QTRY_COMPARE_WITH_TIMEOUT(m_Errors.size(), 1, 20000);

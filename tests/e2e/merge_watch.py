@@ -103,7 +103,7 @@ def run(session, trackfuse):
                                                                  driver.WINDOW_H))
     add_file = (x + 16 + 40, y + 40 + 16)
     merge = (x + 184 + 36, y + 40 + 16)
-    leave = (x + 96 + 44, y + 40 + 16)
+    leave = (x + 256 + 36, y + 40 + 16)
 
     def press(point):
         session.click(*point)
