@@ -10,11 +10,12 @@ namespace {
 const QByteArray kLineEnd = QByteArrayLiteral("\r\n");
 const QByteArray kCopy = QByteArrayLiteral("Copy /b ");
 
+// The interpreter ends a quoted name at a quotation mark and refuses control characters (a
+// tab, an escape sequence, a line break) in names, so such names cannot stand in a script.
 bool canBeQuoted(const QString& name)
 {
     for (const QChar c : name) {
-        if (c == QLatin1Char('"') || c == QLatin1Char('\r') || c == QLatin1Char('\n') ||
-            c == QChar(0))
+        if (c == QLatin1Char('"') || c.unicode() < 0x20 || c.unicode() == 0x7f)
             return false;
     }
     return true;
@@ -61,14 +62,15 @@ MergeScript buildMergeScript(const QStringList& entries, const QString& outputNa
     }
     const QByteArray output = quotedNameBytes(outputName);
     if (output.isEmpty()) {
-        script.error = outputName.isEmpty() ? tr("The output name is empty.")
-                       : !canBeQuoted(outputName)
-                           ? tr("The output name cannot be used in a merge script, because it "
-                                "contains a quotation mark or a line break:\n%1")
-                                 .arg(outputName)
-                           : tr("The output name cannot be used in a merge script, because it "
-                                "is not valid in the file system's encoding:\n%1")
-                                 .arg(outputName);
+        script.error =
+            outputName.isEmpty() ? tr("The output name is empty.")
+            : !canBeQuoted(outputName)
+                ? tr("The output name cannot be used in a merge script, because it "
+                     "contains a quotation mark or a control character such as a line break:\n%1")
+                      .arg(outputName)
+                : tr("The output name cannot be used in a merge script, because it "
+                     "is not valid in the file system's encoding:\n%1")
+                      .arg(outputName);
         return script;
     }
     QList<QByteArray> names;
@@ -77,16 +79,18 @@ MergeScript buildMergeScript(const QStringList& entries, const QString& outputNa
         QByteArray name = quotedNameBytes(entries.at(i));
         if (name.isEmpty()) {
             const QString& entry = entries.at(i);
-            script.error = entry.isEmpty() ? tr("Entry %1 of the list is empty.").arg(i + 1)
-                           : !canBeQuoted(entry)
-                               ? tr("Entry %1 of the list cannot be used in a merge script, "
-                                    "because it contains a quotation mark or a line break:\n%2")
-                                     .arg(i + 1)
-                                     .arg(entry)
-                               : tr("Entry %1 of the list cannot be used in a merge script, "
-                                    "because it is not valid in the file system's encoding:\n%2")
-                                     .arg(i + 1)
-                                     .arg(entry);
+            script.error =
+                entry.isEmpty() ? tr("Entry %1 of the list is empty.").arg(i + 1)
+                : !canBeQuoted(entry)
+                    ? tr("Entry %1 of the list cannot be used in a merge script, "
+                         "because it contains a quotation mark or a control character such as a "
+                         "line break:\n%2")
+                          .arg(i + 1)
+                          .arg(entry)
+                    : tr("Entry %1 of the list cannot be used in a merge script, "
+                         "because it is not valid in the file system's encoding:\n%2")
+                          .arg(i + 1)
+                          .arg(entry);
             return script;
         }
         names << name;

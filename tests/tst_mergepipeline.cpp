@@ -103,8 +103,8 @@ class tst_MergePipeline : public QObject
 private Q_SLOTS:
     void namesMergeExactly_data();
     void namesMergeExactly();
-    void namesThatNameAnotherFileAreRefused_data();
-    void namesThatNameAnotherFileAreRefused();
+    void namesThatCannotStandInAScriptAreRefused_data();
+    void namesThatCannotStandInAScriptAreRefused();
     void deepPaths_data();
     void deepPaths();
     void fullList();
@@ -141,8 +141,8 @@ void tst_MergePipeline::namesMergeExactly_data()
     QTest::newRow("dot-dot segments")
         << Names{"@D@/in/sub/../a.mp3", "@D@/in/./sub/./b.mp3", "in/sub/../../in/c.mp3"}
         << QByteArray("@D@/in/sub/../out.mp3") << Names{"in/sub"};
-    QTest::newRow("blanks, tabs and dots at the ends")
-        << Names{"@D@/in/ lead", "@D@/in/trail . ", "@D@/in/\ttab\t", "@D@/in/..."}
+    QTest::newRow("blanks and dots at the ends")
+        << Names{"@D@/in/ lead", "@D@/in/trail . ", "@D@/in/ blank ", "@D@/in/..."}
         << QByteArray("@D@/ out .") << in;
     QByteArray printable;
     for (char c = ' '; c <= '~'; ++c)
@@ -154,8 +154,6 @@ void tst_MergePipeline::namesMergeExactly_data()
                                         "@D@/in/\xE9\x9F\xB3\xE6\xA5\xBD",
                                         "@D@/in/\xF0\x9F\x8E\xB5"}
                                << QByteArray("@D@/\xD0\xBC\xD0\xB8\xD0\xBA\xD1\x81.mp3") << in;
-    QTest::newRow("control characters")
-        << Names{"@D@/in/a\x01\x1a\x7f\x1b[31m"} << QByteArray("@D@/o\x08\x0c") << in;
     const QByteArray longAscii(255, 'a');
     QByteArray longUtf8;
     while (longUtf8.size() < 254)
@@ -204,7 +202,7 @@ void tst_MergePipeline::namesMergeExactly()
     QVERIFY(!QFileInfo::exists("pwned"));
 }
 
-void tst_MergePipeline::namesThatNameAnotherFileAreRefused_data()
+void tst_MergePipeline::namesThatCannotStandInAScriptAreRefused_data()
 {
     QTest::addColumn<QByteArray>("entry");
     QTest::addColumn<QByteArray>("output");
@@ -217,11 +215,16 @@ void tst_MergePipeline::namesThatNameAnotherFileAreRefused_data()
         << QByteArray("b\xC3.mp3") << QByteArray("out.mp3") << "Entry 2 of the list";
     QTest::newRow("output with a byte that is not UTF-8")
         << QByteArray("c.mp3") << QByteArray("o\xfe.mp3") << "output name";
+    // The interpreter refuses control characters in names.
+    QTest::newRow("control characters in an entry")
+        << QByteArray("a\x01\x1a\x7f\x1b[31m") << QByteArray("out.mp3") << "Entry 2 of the list";
+    QTest::newRow("tab in the output")
+        << QByteArray("e.mp3") << QByteArray("o\tut.mp3") << "output name";
     QTest::newRow("quotation mark in the output")
         << QByteArray("d.mp3") << QByteArray("\" & touch pwned & \"") << "output name";
 }
 
-void tst_MergePipeline::namesThatNameAnotherFileAreRefused()
+void tst_MergePipeline::namesThatCannotStandInAScriptAreRefused()
 {
     QFETCH(QByteArray, entry);
     QFETCH(QByteArray, output);
