@@ -61,11 +61,29 @@ bench_progress() {
         "$json" | tee -a "$work/summary"
 }
 
+# bench_durability NAME: what flushing the data and the folder at commit costs, measured against
+# the same binary whose fsync and fdatasync are made no-ops by a preloaded shim (built here).
+bench_durability() {
+    local name=$1 json="$work/$1-durability.json" shim="$work/nosync.so"
+    printf 'int fsync(int fd){(void)fd;return 0;}\nint fdatasync(int fd){(void)fd;return 0;}\n' \
+        >"$work/nosync.c"
+    cc -O2 -shared -fPIC "$work/nosync.c" -o "$shim" 2>/dev/null || { echo "no cc: durability cost not measured"; return; }
+    hyperfine --style basic --warmup 2 --runs "$runs" --export-json "$json" \
+        --command-name "trackfuse-cmd $name" "'$cmd' '$work/$name.bat'" \
+        --command-name "trackfuse-cmd $name, no flushes" "env LD_PRELOAD='$shim' '$cmd' '$work/$name.bat'" \
+        --command-name "cat $name" "cat '$work/$name'/*.mp3 > '$work/$name.out-cat.mp3'"
+    jq -r --arg name "$name" '
+        (.results[0].median) as $t | (.results[1].median) as $n | (.results[2].median) as $c |
+        "\($name) durability: with flushes \($t * 1000 | floor) ms, without \($n * 1000 | floor) ms (ratio \(($t / $n) * 1000 | round / 1000)); without flushes against cat: ratio \(($n / $c) * 1000 | round / 1000)"' \
+        "$json" | tee -a "$work/summary"
+}
+
 make_shape large 200 2048
 make_shape small 2000 100
 bench_shape large
 bench_shape small
 bench_progress large
+bench_durability large
 if [ "${TRACKFUSE_BENCH_HUGE:-1}" != 0 ]; then
     rm -rf "$work/large" "$work/small" "$work"/*.mp3
     make_shape huge 100 20480
