@@ -210,7 +210,7 @@ void ScriptRunner::runCopy(const Command& command)
         // Some kernel files report size 0 yet have content; those are read to the end.
         const off_t size = S_ISREG(info.st_mode) && info.st_size > 0 ? info.st_size : -1;
         if (S_ISREG(info.st_mode))
-            m_progress.source(m_lineNumber, index, size, name);
+            m_progress.source(m_lineNumber, index, info.st_size, name);
         const std::uint64_t before = m_bytesRead;
         target.append(fd.get(), size, name, index, [this](std::uint64_t bytes) { counted(bytes); });
         // The end of each source is reported, unless its last piece just was.
