@@ -5,7 +5,7 @@
 # Usage: bench/full_list_merge.sh [path/to/trackfuse-cmd] [runs]
 set -euo pipefail
 
-cmd=$(realpath "${1:-build/interpreter/trackfuse-cmd}")
+cmd=$(realpath "${1:-build/trackfuse-cmd}")
 runs=${2:-5}
 count=32767
 command -v hyperfine >/dev/null || { echo "hyperfine is missing (tools/bootstrap)" >&2; exit 1; }

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Compares trackfuse-cmd running a merge script with `cat files... > out` on the same inputs,
-# side by side in one hyperfine run per shape, and prints the ratio of medians.
+# side by side in one hyperfine run per shape, and prints the ratio of medians. Then compares
+# the 200 x 2 MiB merge with --progress (the window's way) against the same merge without it.
+# Shapes: 200 x 2 MiB, 2,000 x 100 KiB and, unless TRACKFUSE_BENCH_HUGE=0, 100 x 20 MiB (2 GiB,
+# which needs about 6 GiB free beside $TMPDIR).
 # Usage: bench/interpreter_vs_cat.sh [path/to/trackfuse-cmd] [runs]
 set -euo pipefail
 
-cmd=$(realpath "${1:-build/interpreter/trackfuse-cmd}")
+cmd=$(realpath "${1:-build/trackfuse-cmd}")
 runs=${2:-10}
 command -v hyperfine >/dev/null || { echo "hyperfine is missing (tools/bootstrap)" >&2; exit 1; }
 command -v jq >/dev/null || { echo "jq is missing (tools/bootstrap)" >&2; exit 1; }
@@ -46,9 +49,45 @@ bench_shape() {
         "$json" | tee -a "$work/summary"
 }
 
+# bench_progress NAME: the same merge with and without the progress channel, side by side.
+bench_progress() {
+    local name=$1 json="$work/$1-progress.json"
+    hyperfine --style basic --warmup 2 --runs "$runs" --export-json "$json" \
+        --command-name "trackfuse-cmd --progress $name" "'$cmd' --progress '$work/$name.bat'" \
+        --command-name "trackfuse-cmd $name" "'$cmd' '$work/$name.bat'"
+    jq -r --arg name "$name" '
+        (.results[0].median) as $p | (.results[1].median) as $q |
+        "\($name) with --progress: median \($p * 1000 | floor) ms, without \($q * 1000 | floor) ms, ratio \(($p / $q) * 1000 | round / 1000)"' \
+        "$json" | tee -a "$work/summary"
+}
+
+# bench_durability NAME: what flushing the data and the folder at commit costs, measured against
+# the same binary whose fsync and fdatasync are made no-ops by a preloaded shim (built here).
+bench_durability() {
+    local name=$1 json="$work/$1-durability.json" shim="$work/nosync.so"
+    printf 'int fsync(int fd){(void)fd;return 0;}\nint fdatasync(int fd){(void)fd;return 0;}\n' \
+        >"$work/nosync.c"
+    cc -O2 -shared -fPIC "$work/nosync.c" -o "$shim" 2>/dev/null || { echo "no cc: durability cost not measured"; return; }
+    hyperfine --style basic --warmup 2 --runs "$runs" --export-json "$json" \
+        --command-name "trackfuse-cmd $name" "'$cmd' '$work/$name.bat'" \
+        --command-name "trackfuse-cmd $name, no flushes" "env LD_PRELOAD='$shim' '$cmd' '$work/$name.bat'" \
+        --command-name "cat $name" "cat '$work/$name'/*.mp3 > '$work/$name.out-cat.mp3'"
+    jq -r --arg name "$name" '
+        (.results[0].median) as $t | (.results[1].median) as $n | (.results[2].median) as $c |
+        "\($name) durability: with flushes \($t * 1000 | floor) ms, without \($n * 1000 | floor) ms (ratio \(($t / $n) * 1000 | round / 1000)); without flushes against cat: ratio \(($n / $c) * 1000 | round / 1000)"' \
+        "$json" | tee -a "$work/summary"
+}
+
 make_shape large 200 2048
 make_shape small 2000 100
 bench_shape large
 bench_shape small
+bench_progress large
+bench_durability large
+if [ "${TRACKFUSE_BENCH_HUGE:-1}" != 0 ]; then
+    rm -rf "$work/large" "$work/small" "$work"/*.mp3
+    make_shape huge 100 20480
+    bench_shape huge
+fi
 echo
 cat "$work/summary"

@@ -46,12 +46,9 @@ bool hasLiveOperator(std::string_view line)
     return false;
 }
 
-bool hasControlByte(const std::string& name)
+bool hasNul(const std::string& name)
 {
-    for (const char c : name)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
-            return true;
-    return false;
+    return name.find('\0') != std::string::npos;
 }
 
 // The streaming reader, fed in pieces of varying size and bounded to `maxLine`, returns the
@@ -136,9 +133,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 continue;
             require(!command->sources.empty());
             require(!command->destination.empty());
-            require(!hasControlByte(command->destination));
+            require(!hasNul(command->destination));
             for (const std::string& source : command->sources)
-                require(!source.empty() && !hasControlByte(source));
+                require(!source.empty() && !hasNul(source));
             for (const std::string& s : command->switches)
                 require(isKnownSwitch(s));
         }

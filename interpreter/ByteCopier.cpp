@@ -11,8 +11,9 @@ namespace trackfuse::cmd {
 
 namespace {
 
-// Pieces are bounded so that progress and a stop signal are seen at least every 16 MiB.
-constexpr std::size_t pieceSize = std::size_t{16} << 20;
+// Pieces are bounded so that progress (reported at least every 16 MiB) and a stop signal are
+// seen often.
+constexpr std::size_t pieceSize = std::size_t{8} << 20;
 constexpr std::size_t bufferSize = std::size_t{1} << 20;
 
 bool kernelCannotCopy(int error)

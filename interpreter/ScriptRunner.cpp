@@ -15,8 +15,9 @@ namespace trackfuse::cmd {
 
 namespace {
 
-// "bytes" lines during one large source come at least this often.
-constexpr std::uint64_t bytesReportStep = std::uint64_t{16} << 20;
+// With pieces of at most 8 MiB, reporting once 8 MiB have gathered keeps "bytes" lines during
+// one large source at most 16 MiB apart.
+constexpr std::uint64_t bytesReportStep = std::uint64_t{8} << 20;
 
 std::string currentDirectory()
 {
@@ -209,10 +210,14 @@ void ScriptRunner::runCopy(const Command& command)
         // Some kernel files report size 0 yet have content; those are read to the end.
         const off_t size = S_ISREG(info.st_mode) && info.st_size > 0 ? info.st_size : -1;
         if (S_ISREG(info.st_mode))
-            m_progress.source(m_lineNumber, index, size, name);
+            m_progress.source(m_lineNumber, index, info.st_size, name);
+        const std::uint64_t before = m_bytesRead;
         target.append(fd.get(), size, name, index, [this](std::uint64_t bytes) { counted(bytes); });
-        m_progress.bytes(m_bytesRead);
-        m_bytesReported = m_bytesRead;
+        // The end of each source is reported, unless its last piece just was.
+        if (m_bytesReported != m_bytesRead || m_bytesRead == before) {
+            m_progress.bytes(m_bytesRead);
+            m_bytesReported = m_bytesRead;
+        }
     }
 }
 

@@ -21,6 +21,8 @@ namespace {
 // no such attribute and is never removed.
 constexpr char markerAttribute[] = "user.trackfuse.staged";
 
+constexpr off_t writebackStep = off_t{8} << 20;
+
 unsigned nextSerial()
 {
     static unsigned serial = 0;
@@ -96,6 +98,7 @@ void StagedFile::clear()
     if (::ftruncate(m_fd.get(), 0) != 0)
         throw RunError(errno, 0, m_shownName);
     m_size = 0;
+    m_writebackFrom = 0;
 }
 
 namespace {
@@ -115,7 +118,11 @@ void StagedFile::append(int source, off_t sourceSize, const std::string& sourceN
                         std::size_t index, const Observer& observer)
 {
     CopyFailure failure;
-    if (!appendAll(source, nullptr, sourceSize, m_fd.get(), m_size, observer, failure))
+    const auto piece = [&](std::uint64_t bytes) {
+        startWriteback();
+        observer(bytes);
+    };
+    if (!appendAll(source, nullptr, sourceSize, m_fd.get(), m_size, piece, failure))
         copyFailed(failure, sourceName, index, m_shownName);
 }
 
@@ -124,8 +131,22 @@ void StagedFile::appendStaged(const StagedFile& other, const std::string& source
 {
     off_t from = 0;
     CopyFailure failure;
-    if (!appendAll(other.m_fd.get(), &from, other.m_size, m_fd.get(), m_size, observer, failure))
+    const auto piece = [&](std::uint64_t bytes) {
+        startWriteback();
+        observer(bytes);
+    };
+    if (!appendAll(other.m_fd.get(), &from, other.m_size, m_fd.get(), m_size, piece, failure))
         copyFailed(failure, sourceName, index, m_shownName);
+}
+
+void StagedFile::startWriteback()
+{
+    // The data has to reach the disk before the commit; starting that while later sources are
+    // still being copied leaves the final flush little to wait for.
+    if (m_size - m_writebackFrom < writebackStep)
+        return;
+    ::sync_file_range(m_fd.get(), m_writebackFrom, m_size - m_writebackFrom, SYNC_FILE_RANGE_WRITE);
+    m_writebackFrom = m_size;
 }
 
 void StagedFile::flushData()

@@ -53,12 +53,14 @@ public:
 
 private:
     void createNamed();
+    void startWriteback();
 
     FileLocation m_location;
     std::string m_shownName;
     std::string m_tempName; // empty while the file has no name
     UniqueFd m_fd;
     off_t m_size = 0;
+    off_t m_writebackFrom = 0; // where the data not yet sent to the disk begins
     bool m_unnamed = false;
     bool m_published = false;
 };

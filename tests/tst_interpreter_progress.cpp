@@ -121,6 +121,7 @@ private Q_SLOTS:
     void init();
     void lines_data();
     void lines();
+    void bytesDuringLargeSource();
     void unreadableSource();
     void diskFull();
     void scriptCannotBeRead();
@@ -189,6 +190,26 @@ void TestInterpreterProgress::lines()
     // The human line is still on standard error, one per failure.
     QCOMPARE(run.err.count('\n'), exitCode == 0 ? 0 : 1);
     QCOMPARE(readFile(m_dir + "/out.mp3"), exitCode == 0 ? QByteArray("AAABBBB") : "OLD");
+}
+
+void TestInterpreterProgress::bytesDuringLargeSource()
+{
+    const qint64 size = 40 << 20;
+    writeFile(m_dir + "/big.mp3", QByteArray(size, 'b'));
+    const Run run = runProgress(m_dir, mergeScript({"a.mp3", "big.mp3"}, "out.mp3"));
+    QCOMPARE(run.exitCode, 0);
+    QList<qint64> counts;
+    for (const QByteArray& line : run.out.split('\n'))
+        if (line.startsWith("bytes "))
+            counts << line.mid(6).toLongLong();
+    QVERIFY(counts.size() >= 3);
+    QCOMPARE(counts.front(), 3);
+    QCOMPARE(counts.back(), 3 + size);
+    for (int i = 1; i < counts.size(); ++i) {
+        QVERIFY(counts[i] > counts[i - 1]);
+        QVERIFY2(counts[i] - counts[i - 1] <= 16 << 20, qPrintable(QString::number(counts[i])));
+    }
+    QVERIFY(run.out.endsWith("\ndone\n"));
 }
 
 void TestInterpreterProgress::unreadableSource()
