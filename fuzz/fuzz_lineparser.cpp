@@ -46,9 +46,12 @@ bool hasLiveOperator(std::string_view line)
     return false;
 }
 
-bool hasNul(const std::string& name)
+bool hasControlByte(const std::string& name)
 {
-    return name.find('\0') != std::string::npos;
+    for (const char c : name)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            return true;
+    return false;
 }
 
 // The streaming reader, fed in pieces of varying size and bounded to `maxLine`, returns the
@@ -133,9 +136,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 continue;
             require(!command->sources.empty());
             require(!command->destination.empty());
-            require(!hasNul(command->destination));
+            require(!hasControlByte(command->destination));
             for (const std::string& source : command->sources)
-                require(!source.empty() && !hasNul(source));
+                require(!source.empty() && !hasControlByte(source));
             for (const std::string& s : command->switches)
                 require(isKnownSwitch(s));
         }

@@ -1,6 +1,7 @@
 #include "interpreter/CopyArguments.h"
 
 #include <cctype>
+#include <optional>
 #include <string>
 
 namespace trackfuse::cmd {
@@ -47,6 +48,24 @@ bool looksLikeSwitch(const std::string& text)
 bool isAcceptedSwitch(const std::string& lowered)
 {
     return lowered == "b" || lowered == "y" || lowered == "-y";
+}
+
+// A byte below 32 or DEL in a name is refused: a NUL would cut the name short and the others
+// cannot be told apart from the line's own layout when shown.
+std::optional<unsigned char> controlByteIn(const std::string& name)
+{
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f)
+            return byte;
+    }
+    return std::nullopt;
+}
+
+std::string hexByte(unsigned char byte)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    return std::string("0x") + digits[byte >> 4] + digits[byte & 15];
 }
 
 std::variant<std::vector<Token>, ParseError> tokenize(std::string_view args)
@@ -141,11 +160,9 @@ std::variant<Command, ParseError> parseCopyArguments(std::string_view arguments)
         case TokenKind::Name:
             if (token.text.empty())
                 return ParseError{"An empty file name is not allowed."};
-            // A NUL would cut the name short and open another file. Other control bytes are
-            // real names' bytes (the window writes them) and are passed on unchanged.
-            if (token.text.find('\0') != std::string::npos)
-                return ParseError{"A file name holds the control byte 0x00 (NUL), which no file "
-                                  "name can contain."};
+            if (const auto byte = controlByteIn(token.text))
+                return ParseError{"A file name holds the control byte " + hexByte(*byte) +
+                                  ", which is not allowed."};
             if (joinNext)
                 groups.back().push_back(token.text);
             else

@@ -122,9 +122,6 @@ void TestInterpreterParse::copyLines_data()
     QTest::newRow("at sign and blanks")
         << QByteArray("  @ @copy\t/b /m/a   /o/b  ") << QStringList{"/m/a"} << "/o/b"
         << QStringList{"b"} << false;
-    QTest::newRow("control bytes other than nul are a name's own")
-        << QByteArray("copy \"/m/a\tb\x01\" /o/b\x7f") << QStringList{"/m/a\tb\x01"} << "/o/b\x7f"
-        << QStringList{} << true;
     QTest::newRow("utf8 name") << QByteArray("copy \"/m/\xc3\xa9t\xc3\xa9.mp3\" /o/b")
                                << QStringList{QString::fromUtf8("/m/\xc3\xa9t\xc3\xa9.mp3")}
                                << "/o/b" << QStringList{} << true;
@@ -231,8 +228,12 @@ void TestInterpreterParse::rejectedLines_data()
         << QByteArray("copy /b /o/x+/m/y") << "A join needs a destination: /o/x";
     QTest::newRow("nul in a name")
         << QByteArray("copy \"/m/a\0b\" /o/b", 18) << "control byte 0x00";
-    QTest::newRow("nul in a bare destination")
-        << QByteArray("copy /m/a /o/\0b", 15) << "control byte 0x00";
+    QTest::newRow("control byte in a bare name")
+        << QByteArray("copy /m/a\x01 /o/b") << "control byte 0x01";
+    QTest::newRow("tab inside quotes")
+        << QByteArray("copy \"/m/a\tb\" /o/b") << "control byte 0x09";
+    QTest::newRow("delete byte in destination")
+        << QByteArray("copy /m/a \"/o/b\x7f\"") << "control byte 0x7F";
     QTest::newRow("redirection") << QByteArray("copy /m/a /o/b > /dev/null") << "not supported";
     QTest::newRow("chained command") << QByteArray("echo hi & del /o/b") << "not supported";
     QTest::newRow("chained after a quote glued to echo")
