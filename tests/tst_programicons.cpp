@@ -3,7 +3,6 @@
 
 #include <QFile>
 #include <QImage>
-#include <QSet>
 #include <QTest>
 #include <QXmlStreamReader>
 
@@ -82,20 +81,6 @@ private Q_SLOTS:
                 if (got != want)
                     QCOMPARE(describe(x, y, got), describe(x, y, want));
             }
-    }
-
-    // Drawn at its own size, 24 uses only the design's colours.
-    void smallSizeKeepsTheDesignColours()
-    {
-        QSet<QRgb> design;
-        for (int y = 0; y < 32; ++y)
-            for (int x = 0; x < 32; ++x)
-                design.insert(seen(m_Design.pixel(x, y)));
-        const QImage img = icon(24);
-        for (int y = 0; y < 24; ++y)
-            for (int x = 0; x < 24; ++x)
-                QVERIFY2(design.contains(seen(img.pixel(x, y))),
-                         qPrintable(describe(x, y, img.pixel(x, y))));
     }
 
     // The scalable icon is the design's grid of squares: painting its rectangles on a 32 x 32

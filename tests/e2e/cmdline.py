@@ -16,7 +16,9 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from driver import WINDOW_H, WINDOW_W, Failure, Session, check  # noqa: E402
+from driver import WINDOW_H, WINDOW_W, Failure, Session, check, close_to  # noqa: E402
+
+ACTIVE_TITLE = (0, 101, 253)  # the title strip's art at mid-width, row 22, when active
 
 
 def wait_for(condition, timeout, what):
@@ -51,9 +53,12 @@ def run(session, trackfuse, screenshot):
     check((w, h) == (WINDOW_W, WINDOW_H), "window shown at its size")
 
     if screenshot:
-        # The pointer rests outside the window, so no button shows its hover face.
-        session.x("xdotool", "mousemove", "--sync", "1", "1")
-        time.sleep(0.5)
+        # The pointer rests on the list, away from the buttons' hover faces; the window gets
+        # the focus, and the picture waits for the active title.
+        session.x("xdotool", "mousemove", "--sync", str(x + 300), str(y + 300))
+        session.x("xdotool", "windowfocus", "--sync", wid)
+        wait_for(lambda: close_to(session.screenshot("title")(x + w // 2, y + 22), ACTIVE_TITLE),
+                 20, "the active title bar")
         session.x("import", "-window", wid, screenshot, timeout=30)
         check(os.path.getsize(screenshot) > 0, f"window captured in {screenshot}")
 
