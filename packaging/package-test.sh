@@ -66,26 +66,33 @@ trap 'rm -rf "$unpacked"' EXIT
 dpkg-deb -x "$deb" "$unpacked"
 for program in trackfuse trackfuse-cmd; do
     binary=$unpacked/usr/bin/$program
-    readelf -lW "$binary" | grep -q GNU_RELRO || fail "$program: no RELRO"
-    readelf -dW "$binary" | grep -Eq 'BIND_NOW|FLAGS.*NOW' || fail "$program: not bound now"
-    readelf -sW --dyn-syms "$binary" | grep -q __stack_chk_fail || fail "$program: no stack protector"
-    readelf -sW --dyn-syms "$binary" | grep -Eq '__[a-z_]+_chk@' || fail "$program: no fortified call"
-    readelf -SW "$binary" | grep -q '\.debug_info' && fail "$program: not stripped"
+    # Read whole before matching: grep -q stops early, and pipefail would count readelf's
+    # broken pipe as a failure.
+    segments=$(readelf -lW "$binary")
+    dynamic=$(readelf -dW "$binary")
+    symbols=$(readelf -sW --dyn-syms "$binary")
+    sections=$(readelf -SW "$binary")
+    grep -q GNU_RELRO <<< "$segments" || fail "$program: no RELRO"
+    grep -Eq 'BIND_NOW|FLAGS.*NOW' <<< "$dynamic" || fail "$program: not bound now"
+    grep -q __stack_chk_fail <<< "$symbols" || fail "$program: no stack protector"
+    if grep -q '\.debug_info' <<< "$sections"; then fail "$program: not stripped"; fi
 done
-ok "both programs: full RELRO, bound now, stack protector, fortified calls, stripped"
+# Fortified calls show in a binary only where the code makes a call the compiler can check;
+# neither program makes one today (lintian notes hardening-no-fortify-functions), so what is
+# checked is that every file was compiled with them.
+compiled=$(grep -c '"command":' "$build/compile_commands.json")
+fortified=$(grep '"command":' "$build/compile_commands.json" | grep -c -- '-D_FORTIFY_SOURCE=2')
+[ "$compiled" -gt 0 ] && [ "$compiled" -eq "$fortified" ] ||
+    fail "only $fortified of $compiled files compiled with _FORTIFY_SOURCE"
+ok "both programs: full RELRO, bound now, stack protector, stripped; $fortified files compiled with _FORTIFY_SOURCE"
 
-# Lintian: no error; each warning that stays is explained in the README (Build a package).
+# Lintian: no error and no warning. Its notes (I:) are explained in the README.
 lintian_out=$(lintian --allow-root --fail-on none "$deb" 2>&1 || true)
-echo "$lintian_out" | sed 's/^/     lintian: /'
-if grep -q '^E:' <<< "$lintian_out"; then
-    fail "lintian reports errors"
+[ -z "$lintian_out" ] || sed 's/^/     lintian: /' <<< "$lintian_out"
+if grep -Eq '^(E|W):' <<< "$lintian_out"; then
+    fail "lintian reports errors or warnings"
 fi
-allowed=$(grep -v '^#' "$root/packaging/lintian-explained" | sed '/^$/d' || true)
-while read -r tag; do
-    [ -z "$tag" ] && continue
-    grep -qx -- "$tag" <<< "$allowed" || fail "lintian warning $tag is neither fixed nor explained"
-done < <(sed -n 's/^W: [^ ]* [^:]*: \([^ ]*\).*/\1/p' <<< "$lintian_out" | sort -u)
-ok "lintian: no error, no unexplained warning"
+ok "lintian: no error, no warning"
 
 if [ "$(id -u)" -ne 0 ]; then
     echo "skip installing the package: that needs root (CI runs this as root)"
@@ -112,7 +119,7 @@ chmod 644 "$drivers"/*.py
 status=0
 setpriv --reuid=nobody --regid=nogroup --clear-groups \
     /usr/bin/python3 "$drivers/cmdline.py" /usr/bin/trackfuse --installed || status=$?
-[ -e /usr/bin/Trackfuse.bat ] && fail "a script was written into /usr/bin"
+if [ -e /usr/bin/Trackfuse.bat ]; then fail "a script was written into /usr/bin"; fi
 [ "$status" -eq 0 ] || {
     apt-get purge -y -qq trackfuse > /dev/null
     fail "the installed program did not merge the files from its command line"
@@ -120,8 +127,9 @@ setpriv --reuid=nobody --regid=nogroup --clear-groups \
 ok "/usr/bin/trackfuse FILE1 FILE2 lists both and merges them through the real dialog"
 
 apt-get purge -y -qq trackfuse > /dev/null
-dpkg-query -W -f='${Status}' trackfuse 2>/dev/null | grep -q "installed" &&
+if dpkg-query -W -f='${Status}' trackfuse 2>/dev/null | grep -q "installed"; then
     fail "trackfuse is still installed"
+fi
 left=()
 while read -r path; do
     [ -z "$path" ] || [ "$path" = "/." ] && continue
