@@ -10,8 +10,15 @@ trap 'chmod -R u+w "$prefix" 2>/dev/null; rm -rf "$prefix"' EXIT
 chmod 755 "$prefix"
 
 cmake --install "$build" --prefix "$prefix" > /dev/null
-for f in bin/trackfuse bin/trackfuse-cmd share/applications/trackfuse.desktop \
-    share/icons/hicolor/16x16/apps/trackfuse.png share/icons/hicolor/32x32/apps/trackfuse.png; do
+files=(bin/trackfuse bin/trackfuse-cmd share/applications/trackfuse.desktop
+    share/icons/hicolor/scalable/apps/trackfuse.svg
+    share/metainfo/io.github.trackfuse.Trackfuse.metainfo.xml
+    share/man/man1/trackfuse.1.gz share/man/man1/trackfuse-cmd.1.gz
+    share/doc/trackfuse/copyright share/doc/trackfuse/changelog.gz)
+for size in 16 24 32 48 64 128 256; do
+    files+=("share/icons/hicolor/${size}x${size}/apps/trackfuse.png")
+done
+for f in "${files[@]}"; do
     [ -e "$prefix/$f" ] || { echo "FAIL missing $f"; echo "0 passed, 1 failed"; exit 1; }
 done
 echo "ok   installed files present"

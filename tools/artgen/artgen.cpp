@@ -457,12 +457,60 @@ QImage drawProgramIcon(int size)
     return img;
 }
 
+// Each pixel of the result is a copy of the design's pixel under its centre: no blending, so
+// the enlarged icon keeps the 32 x 32 design's hard edges (at whole multiples, square blocks).
+QImage enlarged(const QImage& design, int size)
+{
+    QImage img = canvas(size, size, kClear);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            img.setPixel(x, y, design.pixel(x * design.width() / size, y * design.height() / size));
+    return img;
+}
+
+// The design as a scalable picture: one rectangle per run of equal pixels in a row, on a
+// 32 x 32 grid, drawn with crisp edges so that every size shows the same squares.
+void saveSvg(const QImage& design, const QString& name)
+{
+    QByteArray svg;
+    svg += QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%2\" "
+                          "viewBox=\"0 0 %1 %2\" shape-rendering=\"crispEdges\">\n")
+               .arg(design.width())
+               .arg(design.height())
+               .toUtf8();
+    for (int y = 0; y < design.height(); ++y) {
+        for (int x = 0; x < design.width();) {
+            const QRgb c = design.pixel(x, y);
+            int run = 1;
+            while (x + run < design.width() && design.pixel(x + run, y) == c)
+                ++run;
+            if (qAlpha(c) == 255)
+                svg += QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"1\" "
+                                      "fill=\"#%4\"/>\n")
+                           .arg(x)
+                           .arg(y)
+                           .arg(run)
+                           .arg(c & 0xffffff, 6, 16, QLatin1Char('0'))
+                           .toUtf8();
+            x += run;
+        }
+    }
+    svg += "</svg>\n";
+    writeFile(svg, name);
+}
+
 void drawProgramIcons()
 {
     const QImage small = drawProgramIcon(16), large = drawProgramIcon(32);
     saveImage(toIndexed(small, 256), "program_icon_16.png", "PNG");
     saveImage(toIndexed(large, 256), "program_icon_32.png", "PNG");
     saveIco({small, large}, 8, "program_icon.ico");
+    // Below 32 pixels an enlargement would drop rows of the design; 24 is drawn at its size.
+    saveImage(toIndexed(drawProgramIcon(24), 256), "program_icon_24.png", "PNG");
+    for (int size : {48, 64, 128, 256})
+        saveImage(toIndexed(enlarged(large, size), 256),
+                  QStringLiteral("program_icon_%1.png").arg(size), "PNG");
+    saveSvg(large, "program_icon.svg");
 }
 
 // ---------------------------------------------------------------------------------------

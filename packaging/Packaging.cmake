@@ -1,0 +1,101 @@
+# Everything a Debian package of Trackfuse needs: Debian's hardening flags for Release builds,
+# the files a package installs beside the programs (licence, changelog, man pages, icons,
+# AppStream data), and CPack's DEB generator. Included once from the top CMakeLists.txt, before
+# any target, so that the flags reach every target.
+#
+#   cmake -S . -B build-deb -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+#   cmake --build build-deb && (cd build-deb && cpack -G DEB)
+
+set(TRACKFUSE_PACKAGING_DIR ${CMAKE_CURRENT_LIST_DIR})
+
+# Debian builds its packages with the flags dpkg-buildflags hands out: fortified functions,
+# stack protector, full RELRO and immediate binding. A Release build takes them whenever the
+# tool is there; sanitizer and fuzz builds keep their own.
+find_program(DPKG_BUILDFLAGS dpkg-buildflags)
+set(_hardening_default OFF)
+if(DPKG_BUILDFLAGS AND CMAKE_BUILD_TYPE STREQUAL "Release" AND NOT TRACKFUSE_SANITIZE
+   AND NOT TRACKFUSE_FUZZ)
+    set(_hardening_default ON)
+endif()
+option(TRACKFUSE_DEBIAN_FLAGS "Compile and link with the flags of dpkg-buildflags" ${_hardening_default})
+if(TRACKFUSE_DEBIAN_FLAGS)
+    if(NOT DPKG_BUILDFLAGS)
+        message(FATAL_ERROR "TRACKFUSE_DEBIAN_FLAGS needs dpkg-buildflags (package dpkg-dev)")
+    endif()
+    foreach(kind CPPFLAGS CXXFLAGS LDFLAGS)
+        execute_process(
+            COMMAND ${CMAKE_COMMAND} -E env DEB_BUILD_MAINT_OPTIONS=hardening=+all
+                    ${DPKG_BUILDFLAGS} --get ${kind}
+            OUTPUT_VARIABLE _flags OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+        separate_arguments(_flags UNIX_COMMAND "${_flags}")
+        if(kind STREQUAL "LDFLAGS")
+            add_link_options(${_flags})
+        else()
+            add_compile_options(${_flags})
+        endif()
+    endforeach()
+endif()
+
+# Files installed for every install, not only the package's.
+install(FILES ${CMAKE_BINARY_DIR}/packaging/io.github.trackfuse.Trackfuse.metainfo.xml
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+foreach(size 16 24 32 48 64 128 256)
+    install(FILES ${CMAKE_SOURCE_DIR}/assets/program_icon_${size}.png
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+        RENAME trackfuse.png)
+endforeach()
+install(FILES ${CMAKE_SOURCE_DIR}/assets/program_icon.svg
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps RENAME trackfuse.svg)
+
+# Man pages and the changelog are installed compressed, as Debian expects: gzip -9n leaves no
+# name or time stamp in the file, so the same source gives the same package.
+find_program(GZIP_PROGRAM gzip REQUIRED)
+set(_docdir ${CMAKE_INSTALL_DATADIR}/doc/trackfuse)
+# Each takes its version from project() through @PROJECT_VERSION@.
+function(trackfuse_install_gzipped source destination)
+    get_filename_component(name ${source} NAME)
+    set(filled ${CMAKE_BINARY_DIR}/packaging/${name})
+    set(packed ${filled}.gz)
+    configure_file(${source} ${filled} @ONLY)
+    add_custom_command(OUTPUT ${packed}
+        COMMAND ${GZIP_PROGRAM} -9n -c ${filled} > ${packed}
+        DEPENDS ${filled} VERBATIM)
+    list(APPEND TRACKFUSE_GZIPPED ${packed})
+    set(TRACKFUSE_GZIPPED ${TRACKFUSE_GZIPPED} PARENT_SCOPE)
+    install(FILES ${packed} DESTINATION ${destination})
+endfunction()
+set(TRACKFUSE_GZIPPED)
+trackfuse_install_gzipped(${TRACKFUSE_PACKAGING_DIR}/trackfuse.1 ${CMAKE_INSTALL_MANDIR}/man1)
+trackfuse_install_gzipped(${TRACKFUSE_PACKAGING_DIR}/trackfuse-cmd.1 ${CMAKE_INSTALL_MANDIR}/man1)
+trackfuse_install_gzipped(${TRACKFUSE_PACKAGING_DIR}/changelog ${_docdir})
+configure_file(${TRACKFUSE_PACKAGING_DIR}/io.github.trackfuse.Trackfuse.metainfo.xml
+    ${CMAKE_BINARY_DIR}/packaging/io.github.trackfuse.Trackfuse.metainfo.xml @ONLY)
+add_custom_target(trackfuse_packaging_files ALL DEPENDS ${TRACKFUSE_GZIPPED})
+install(FILES ${TRACKFUSE_PACKAGING_DIR}/copyright DESTINATION ${_docdir})
+
+# The package. Name, version and summary come from project(); the version is nowhere else.
+set(CPACK_PACKAGE_NAME trackfuse)
+set(CPACK_PACKAGE_VENDOR "The Trackfuse maintainers")
+set(CPACK_PACKAGE_CONTACT "Trackfuse maintainers <maintainers@users.noreply.c-seed-e4ea54d0.example>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "join MP3 files into one, in the order you choose")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Trackfuse joins MP3 files into one by concatenating their bytes in the order\n"
+    "you choose. Build a list of files, order it, and press MERGE: a small merge\n"
+    "script is written and run by trackfuse-cmd, which builds the output file.\n"
+    "Nothing is decoded or re-encoded.")
+string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+# Folders a package creates are 0755 whatever the builder's umask.
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
+    GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(CPACK_DEBIAN_PACKAGE_SECTION sound)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
+set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
+# Only the programs' own files go into the package, never a test or the art generator.
+set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};Trackfuse;ALL;/")
+include(CPack)

@@ -1,0 +1,145 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a Release build without tests, checks it (name and version,
+# dependencies, contents, hardening, lintian), and, when run as root (CI runs as root on a
+# throwaway machine), installs it with apt-get, merges two files with /usr/bin/trackfuse
+# started as "Open With" starts it, removes the package and checks that nothing of it is left.
+# Usage: packaging/package-test.sh [BUILD_DIR]     (default build-deb)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build-deb}
+passed=0
+fail() {
+    echo "FAIL $*"
+    echo "$passed passed, 1 failed"
+    exit 1
+}
+ok() {
+    echo "ok   $*"
+    passed=$((passed + 1))
+}
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF > /dev/null
+cmake --build "$build"
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+arch=$(dpkg --print-architecture)
+rm -f "$build"/trackfuse_*.deb
+(cd "$build" && cpack -G DEB > /dev/null)
+deb=$build/trackfuse_${version}_${arch}.deb
+[ -f "$deb" ] || fail "cpack made no $(basename "$deb"): $(ls "$build"/*.deb 2>/dev/null)"
+ok "cpack made $(basename "$deb")"
+
+# A package build compiles no test and no benchmark.
+if ninja -C "$build" -t targets all | grep -E '^(tst_|bench_|startup_)' > /dev/null; then
+    fail "the package build has test or benchmark targets"
+fi
+ok "no test or benchmark in the package build"
+
+[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version is not $version"
+depends=$(dpkg-deb -f "$deb" Depends)
+for lib in libc6 libstdc++6 libqt6widgets6 libqt6gui6 libqt6core6; do
+    [[ "$depends" == *"$lib "* || "$depends" == *"$lib," || "$depends" == *"$lib" ]] ||
+        fail "Depends lacks $lib: $depends"
+done
+ok "dependencies worked out from the binaries: $depends"
+[ "$(dpkg-deb -f "$deb" Recommends)" = "qt6-wayland" ] || fail "Recommends is not qt6-wayland"
+ok "recommends qt6-wayland"
+
+contents=$(dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|')
+expected=(
+    /usr/bin/trackfuse /usr/bin/trackfuse-cmd
+    /usr/share/applications/trackfuse.desktop
+    /usr/share/metainfo/io.github.trackfuse.Trackfuse.metainfo.xml
+    /usr/share/doc/trackfuse/copyright /usr/share/doc/trackfuse/changelog.gz
+    /usr/share/man/man1/trackfuse.1.gz /usr/share/man/man1/trackfuse-cmd.1.gz
+    /usr/share/icons/hicolor/scalable/apps/trackfuse.svg
+)
+for size in 16 24 32 48 64 128 256; do
+    expected+=("/usr/share/icons/hicolor/${size}x${size}/apps/trackfuse.png")
+done
+for f in "${expected[@]}"; do
+    grep -qx -- "$f" <<< "$contents" || fail "package lacks $f"
+done
+ok "package holds the programs, desktop entry, metainfo, doc, man pages and ${#expected[@]} files in all"
+
+unpacked=$(mktemp -d /tmp/trackfuse-deb-XXXXXX)
+trap 'rm -rf "$unpacked"' EXIT
+dpkg-deb -x "$deb" "$unpacked"
+for program in trackfuse trackfuse-cmd; do
+    binary=$unpacked/usr/bin/$program
+    # Read whole before matching: grep -q stops early, and pipefail would count readelf's
+    # broken pipe as a failure.
+    segments=$(readelf -lW "$binary")
+    dynamic=$(readelf -dW "$binary")
+    symbols=$(readelf -sW --dyn-syms "$binary")
+    sections=$(readelf -SW "$binary")
+    grep -q GNU_RELRO <<< "$segments" || fail "$program: no RELRO"
+    grep -Eq 'BIND_NOW|FLAGS.*NOW' <<< "$dynamic" || fail "$program: not bound now"
+    grep -q __stack_chk_fail <<< "$symbols" || fail "$program: no stack protector"
+    if grep -q '\.debug_info' <<< "$sections"; then fail "$program: not stripped"; fi
+done
+# Fortified calls show in a binary only where the code makes a call the compiler can check;
+# neither program makes one today (lintian notes hardening-no-fortify-functions), so what is
+# checked is that every file was compiled with them.
+compiled=$(grep -c '"command":' "$build/compile_commands.json")
+fortified=$(grep '"command":' "$build/compile_commands.json" | grep -c -- '-D_FORTIFY_SOURCE=2')
+[ "$compiled" -gt 0 ] && [ "$compiled" -eq "$fortified" ] ||
+    fail "only $fortified of $compiled files compiled with _FORTIFY_SOURCE"
+ok "both programs: full RELRO, bound now, stack protector, stripped; $fortified files compiled with _FORTIFY_SOURCE"
+
+# Lintian: no error and no warning. Its notes (I:) are explained in the README.
+lintian_out=$(lintian --allow-root --fail-on none "$deb" 2>&1 || true)
+[ -z "$lintian_out" ] || sed 's/^/     lintian: /' <<< "$lintian_out"
+if grep -Eq '^(E|W):' <<< "$lintian_out"; then
+    fail "lintian reports errors or warnings"
+fi
+ok "lintian: no error, no warning"
+
+if [ "$(id -u)" -ne 0 ]; then
+    echo "skip installing the package: that needs root (CI runs this as root)"
+    echo "$passed passed, 0 failed"
+    exit 0
+fi
+if dpkg-query -W -f='${Status}' trackfuse 2>/dev/null | grep -q "ok installed"; then
+    fail "trackfuse is already installed; this test installs and removes it"
+fi
+
+export DEBIAN_FRONTEND=noninteractive
+apt-get install -y -qq "$deb" > /dev/null
+installed=$(dpkg -L trackfuse)
+ok "apt-get install ./$(basename "$deb")"
+[ -x /usr/bin/trackfuse ] && [ -x /usr/bin/trackfuse-cmd ] || fail "programs not in /usr/bin"
+
+# The installed program runs as an ordinary user, who cannot write /usr/bin; that user may not
+# be able to read this checkout (a home folder of mode 0700), so the driver goes to /tmp first.
+drivers=$(mktemp -d /tmp/trackfuse-drivers-XXXXXX)
+trap 'rm -rf "$unpacked" "$drivers"' EXIT
+cp "$root/tests/e2e/driver.py" "$root/tests/e2e/cmdline.py" "$drivers/"
+chmod 755 "$drivers"
+chmod 644 "$drivers"/*.py
+status=0
+setpriv --reuid=nobody --regid=nogroup --clear-groups \
+    /usr/bin/python3 "$drivers/cmdline.py" /usr/bin/trackfuse --installed || status=$?
+if [ -e /usr/bin/Trackfuse.bat ]; then fail "a script was written into /usr/bin"; fi
+[ "$status" -eq 0 ] || {
+    apt-get purge -y -qq trackfuse > /dev/null
+    fail "the installed program did not merge the files from its command line"
+}
+ok "/usr/bin/trackfuse FILE1 FILE2 lists both and merges them through the real dialog"
+
+apt-get purge -y -qq trackfuse > /dev/null
+if dpkg-query -W -f='${Status}' trackfuse 2>/dev/null | grep -q "installed"; then
+    fail "trackfuse is still installed"
+fi
+left=()
+while read -r path; do
+    [ -z "$path" ] || [ "$path" = "/." ] && continue
+    # Shared folders such as /usr/bin stay; anything the package alone brought must go.
+    if [ -d "$path" ] && [ ! -L "$path" ]; then
+        dpkg -S "$path" > /dev/null 2>&1 || [ ! -e "$path" ] || left+=("$path/")
+    elif [ -e "$path" ] || [ -L "$path" ]; then
+        left+=("$path")
+    fi
+done <<< "$installed"
+[ ${#left[@]} -eq 0 ] || fail "left behind after removal: ${left[*]}"
+ok "apt-get purge trackfuse leaves none of its $(wc -l <<< "$installed") paths behind"
+echo "$passed passed, 0 failed"
