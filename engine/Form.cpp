@@ -1,5 +1,6 @@
 #include "engine/Form.h"
 
+#include "engine/Regions.h"
 #include "engine/Screen.h"
 
 #include <QEvent>
@@ -11,6 +12,9 @@ namespace engine {
 Form::Form(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
 {
+    // Where a region cannot shape the window, what lies outside it must be transparent.
+    if (!HasShapedWindows())
+        setAttribute(Qt::WA_TranslucentBackground);
     m_Surface.setBackColor(palette().color(QPalette::Window));
     m_Surface.resize(size());
 }
@@ -114,6 +118,7 @@ void Form::resizeEvent(QResizeEvent* event)
 void Form::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
+    ClipToWindowRgn(painter, *this);
     painter.drawImage(event->rect(), m_Surface.image(), event->rect());
 }
 

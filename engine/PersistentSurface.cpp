@@ -1,5 +1,7 @@
 #include "engine/PersistentSurface.h"
 
+#include "engine/Regions.h"
+
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -43,6 +45,7 @@ QColor PersistentSurface::pixel(QPoint point) const
 void PersistentSurface::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
+    ClipToWindowRgn(painter, *this);
     painter.drawImage(event->rect(), image(), event->rect());
 }
 

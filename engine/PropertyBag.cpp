@@ -41,9 +41,16 @@ QFont PropertyBag::toFont(const QVariant& value, const QFont& fallback)
     if (value.metaType() == QMetaType::fromType<QFont>())
         return value.value<QFont>();
     QFont font;
-    if (value.canConvert<QString>() && font.fromString(value.toString()))
-        return font;
-    return fallback;
+    if (!value.canConvert<QString>() || !font.fromString(value.toString()))
+        return fallback;
+    // Qt reads a ten-field string in its old form, whose weights run 0 to 99; a weight above
+    // that can only be on today's 100 to 900 scale, and must be kept as written.
+    const QStringList fields = value.toString().split(QLatin1Char(','));
+    bool numeric = false;
+    const int weight = fields.size() == 10 ? fields.at(4).toInt(&numeric) : 0;
+    if (numeric && weight > 99 && weight <= 1000)
+        font.setWeight(QFont::Weight(weight));
+    return font;
 }
 
 QImage PropertyBag::toPicture(const QVariant& value, const QImage& fallback)

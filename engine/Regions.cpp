@@ -3,6 +3,8 @@
 #include "engine/Form.h"
 #include "engine/PersistentSurface.h"
 
+#include <QGuiApplication>
+#include <QPainter>
 #include <QRegion>
 
 namespace engine {
@@ -74,6 +76,22 @@ COLORREF GetPixel(const QWidget* window, int x, int y)
         return CLR_INVALID;
     const QRgb colour = surface->pixel(x, y);
     return RGB(qRed(colour), qGreen(colour), qBlue(colour));
+}
+
+bool HasShapedWindows()
+{
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+void ClipToWindowRgn(QPainter& painter, const QWidget& widget)
+{
+    if (HasShapedWindows())
+        return;
+    const QWidget* window = widget.window();
+    const QRegion outline = window->mask();
+    if (!outline.isEmpty())
+        painter.setClipRegion(outline.translated(-widget.mapTo(window, QPoint(0, 0))),
+                              Qt::IntersectClip);
 }
 
 } // namespace engine

@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 
+class QPainter;
 class QRegion;
 class QWidget;
 
@@ -46,5 +47,12 @@ int SetWindowRgn(QWidget* window, HRGN region, bool redraw);
 // The colour last drawn at a point of the window's own drawing surface (an engine::Form's or a
 // PersistentSurface's), not what child widgets show there; CLR_INVALID where there is none.
 COLORREF GetPixel(const QWidget* window, int x, int y);
+
+// Whether the window system cuts a window to its region. Where it does not (Wayland, where a
+// region limits only the input), windows are translucent instead and leave the pixels outside
+// their region unpainted, so those pixels are transparent.
+bool HasShapedWindows();
+// Where windows are not shaped, keeps the painter of a widget inside its window's region.
+void ClipToWindowRgn(QPainter& painter, const QWidget& widget);
 
 } // namespace engine

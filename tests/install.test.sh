@@ -28,10 +28,16 @@ fi
 
 py=/usr/bin/python3
 [ -x "$py" ] || py=$(command -v python3)
+# The driver runs from inside the prefix: the checkout may lie in a folder that only its
+# owner can read (a home folder is 0700), and the run below may be another user's.
+mkdir -p "$prefix/e2e"
+cp "$here/e2e/driver.py" "$prefix/e2e/driver.py"
+chmod -R a+rX "$prefix"
+cd "$prefix"
 if [ "$(id -u)" -eq 0 ]; then
     # Root may write anywhere; run the installed program as an ordinary user instead.
     exec setpriv --reuid=nobody --regid=nogroup --clear-groups \
-        "$py" "$here/e2e/driver.py" "$prefix/bin/trackfuse" --wm none --installed
+        "$py" "$prefix/e2e/driver.py" "$prefix/bin/trackfuse" --wm none --installed
 fi
 chmod a-w "$prefix/bin"
-"$py" "$here/e2e/driver.py" "$prefix/bin/trackfuse" --wm none --installed
+"$py" "$prefix/e2e/driver.py" "$prefix/bin/trackfuse" --wm none --installed

@@ -1,9 +1,11 @@
 // The frame's pure rules: the direction-code table, the pointer-shape table, the title's
-// three-slice geometry, the strip and handle places, and when the activation timers act.
+// three-slice geometry, the title as shown without its key colour, the strip and handle places, and
+// when the activation timers act.
 
 #include "controls/frame/ActivationRule.h"
 #include "controls/frame/DirectionCodes.h"
 #include "controls/frame/FrameGeometry.h"
+#include "controls/frame/KeyColourFill.h"
 #include "controls/frame/PointerShapes.h"
 #include "controls/frame/TitleSlices.h"
 
@@ -143,6 +145,34 @@ private Q_SLOTS:
         const QWidget* windows[] = {nullptr, &a, &b};
         QCOMPARE(ActivationRule::timer1Acts(windows[parent], windows[active]), timer1);
         QCOMPARE(ActivationRule::timer2Acts(windows[parent], windows[active]), timer2);
+    }
+
+    // Key pixels take their row's colour from the middle outwards; other pixels stay.
+    void keyColourFill_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("corners of both ends") << "KKabcK"
+                                              << "aaabcc";
+        QTest::newRow("no key colour") << "abcdef"
+                                       << "abcdef";
+        QTest::newRow("key inside the row takes its inner neighbour") << "aKbcKd"
+                                                                      << "abbccd";
+    }
+    void keyColourFill()
+    {
+        QFETCH(QString, row);
+        QFETCH(QString, shown);
+        const QRgb key = qRgb(255, 0, 255);
+        auto colourOf = [key](QChar c) {
+            return c == QLatin1Char('K') ? key : qRgb(c.unicode(), 10, 20);
+        };
+        QImage picture(row.size(), 1, QImage::Format_RGB32);
+        for (int x = 0; x < row.size(); ++x)
+            picture.setPixel(x, 0, colourOf(row.at(x)));
+        const QImage result = KeyColourFill::filled(picture, key);
+        for (int x = 0; x < shown.size(); ++x)
+            QCOMPARE(result.pixel(x, 0), colourOf(shown.at(x)));
     }
 };
 

@@ -141,6 +141,14 @@ private Q_SLOTS:
              {window.Command1, window.Command2, window.Command3, window.Command4}) {
             QCOMPARE(button->Font().family(), QString("Tahoma"));
             QCOMPARE(button->Font().pointSize(), 9);
+            // Regular, as designed: the caption label draws with the weight that was stored.
+            QCOMPARE(button->Font().weight(), QFont::Normal);
+            auto* caption = button->findChild<QWidget*>(QStringLiteral("lbl"));
+            QVERIFY(caption);
+            QCOMPARE(caption->font().weight(), QFont::Normal);
+            QVERIFY2(caption->geometry().left() > 0 &&
+                         caption->geometry().right() < button->width() - 1,
+                     qPrintable(button->Caption()));
             QVERIFY(button->Enabled());
             QCOMPARE(button->State(), 0);
         }

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QTest>
 
+#include <cmath>
+
 namespace {
 
 // The physical pixels of a grab at ratio 2: every logical pixel must be one 2 x 2 block of a
@@ -30,6 +32,11 @@ QPoint firstBlurredPixel(const QImage& grab, const QRect& logical, const QList<Q
     return {-1, -1};
 }
 
+bool wholeRatio(const QWidget& window)
+{
+    return window.devicePixelRatio() == std::floor(window.devicePixelRatio());
+}
+
 } // namespace
 
 class tst_HiDpi : public QObject
@@ -42,10 +49,87 @@ private Q_SLOTS:
         frmmain window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QCOMPARE(window.devicePixelRatio(), 2.0);
+        QCOMPARE(window.devicePixelRatio(), qEnvironmentVariable("QT_SCALE_FACTOR").toDouble());
         QCOMPARE(window.size(), QSize(529, 409));
+        if (window.devicePixelRatio() == 2) {
+            const QImage grab = window.grab().toImage();
+            QCOMPARE(grab.size(), QSize(1058, 818));
+        }
+    }
+
+    // The icon slot holds a picture at the slot's device pixels: at ratio 2 the 32 × 32 icon
+    // itself, pixel for pixel.
+    void iconAtDevicePixels()
+    {
+        frmmain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QLabel* slot = window.xp_canvas1->imgicon;
+        const QPixmap shown = slot->pixmap();
+        const qreal ratio = window.devicePixelRatio();
+        QCOMPARE(shown.devicePixelRatio(), ratio);
+        QCOMPARE(shown.size(), (QSizeF(16, 16) * ratio).toSize());
+        if (ratio == 2) {
+            const QImage icon = window.xp_canvas1->Icon().convertToFormat(QImage::Format_ARGB32);
+            QCOMPARE(icon.size(), QSize(32, 32));
+            QImage pixels = shown.toImage().convertToFormat(QImage::Format_ARGB32);
+            pixels.setDevicePixelRatio(icon.devicePixelRatio());
+            QCOMPARE(pixels, icon);
+        }
+    }
+
+    // At any ratio the key colour stays outside the outline: no key-coloured device pixel
+    // lies inside the outline as the window system gets it, each of its rectangles scaled
+    // to device pixels.
+    void noKeyColourInsideTheOutline()
+    {
+        frmmain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const qreal ratio = window.devicePixelRatio();
         const QImage grab = window.grab().toImage();
-        QCOMPARE(grab.size(), QSize(1058, 818));
+        QRegion outline;
+        for (const QRect& r : window.mask())
+            outline += QRectF(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio)
+                           .toRect();
+        QVERIFY(!outline.isEmpty());
+        QList<QPoint> shown;
+        for (int y = 0; y < grab.height(); ++y)
+            for (int x = 0; x < grab.width(); ++x) {
+                if (grab.pixel(x, y) == qRgb(255, 0, 255) && outline.contains(QPoint(x, y)))
+                    shown << QPoint(x, y);
+            }
+        QVERIFY2(shown.isEmpty(), qPrintable(QStringLiteral("%1 pixels, first at %2,%3")
+                                                 .arg(shown.size())
+                                                 .arg(shown.value(0).x())
+                                                 .arg(shown.value(0).y())));
+    }
+
+    // The strips meet without a seam: no device pixel of the title or the borders shows the
+    // inner surface's colour, and the caption stays inside the title strip.
+    void stripsMeetWithoutGaps()
+    {
+        frmmain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        xp_canvas* frame = window.xp_canvas1;
+        const qreal ratio = window.devicePixelRatio();
+        const QImage grab = frame->grab().toImage();
+        const QRect inner = frame->rect().adjusted(5, 29, -5, -5);
+        const QRgb surface = qRgb(236, 233, 216);
+        QList<QPoint> gaps;
+        for (int y = 0; y < grab.height(); ++y)
+            for (int x = 0; x < grab.width(); ++x) {
+                const QPoint logical(int((x + 0.5) / ratio), int((y + 0.5) / ratio));
+                if (!inner.contains(logical) && grab.pixel(x, y) == surface)
+                    gaps << QPoint(x, y);
+            }
+        QVERIFY2(gaps.isEmpty(), qPrintable(QStringLiteral("%1 gap pixels, first at %2,%3")
+                                                .arg(gaps.size())
+                                                .arg(gaps.value(0).x())
+                                                .arg(gaps.value(0).y())));
+        for (QLabel* text : {frame->lblcaption, frame->lblshadow})
+            QVERIFY(frame->pictop->rect().contains(text->geometry()));
     }
 
     // Each button's face is stretched from its cell by whole pixels; the caption text is drawn
@@ -63,6 +147,8 @@ private Q_SLOTS:
         frmmain window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
+        if (!wholeRatio(window))
+            QSKIP("whole-pixel blocks exist only at whole ratios");
         auto* button = window.findChild<QWidget*>(name);
         QVERIFY(button);
         const QImage grab = button->grab().toImage();
@@ -80,6 +166,8 @@ private Q_SLOTS:
         frmmain window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
+        if (!wholeRatio(window))
+            QSKIP("whole-pixel blocks exist only at whole ratios");
         xp_canvas* frame = window.xp_canvas1;
         for (engine::PersistentSurface* strip :
              {frame->pictop, frame->picleft, frame->picright, frame->picbottom}) {
@@ -114,7 +202,9 @@ private Q_SLOTS:
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_SCALE_FACTOR", "2");
+    // CTest runs this at 2 and again at the fractional scales it names.
+    if (!qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
+        qputenv("QT_SCALE_FACTOR", "2");
     QApplication app(argc, argv);
     tst_HiDpi test;
     return QTest::qExec(&test, argc, argv);

@@ -208,14 +208,13 @@ private Q_SLOTS:
                          qPrintable(QString("key colour shows at %1,%2").arg(x).arg(y)));
             }
         }
-        if (window.WindowState() == engine::Form::Normal) {
-            // The title art's corners carry the key colour; the outline removes exactly them.
-            QCOMPARE(keyPixels, 24);
+        // The title strip never shows the key colour, even where the outline would let it
+        // through; the outline is still cut from the key colour of the title art's corners.
+        QCOMPARE(keyPixels, 0);
+        if (window.WindowState() == engine::Form::Normal)
             QCOMPARE(outline, expectedOutline(529, 409));
-        } else {
-            QCOMPARE(keyPixels, 0);
+        else
             QCOMPARE(outline, QRegion(window.rect()));
-        }
     }
 };
 

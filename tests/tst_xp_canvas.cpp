@@ -8,6 +8,7 @@
 #include "engine/PropertyBag.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSet>
@@ -140,6 +141,21 @@ private Q_SLOTS:
         QCOMPARE(f.lblcaption->pos(), QPoint(26, 6));
         QCOMPARE(f.lblshadow->pos(), QPoint(28, 8));
         QCOMPARE(f.imgicon->geometry(), QRect(6, 8, 16, 16));
+    }
+
+    // The top-right handle is placed from the parent's width, so it follows every change of
+    // that width, also one that comes after the state change (a restore from maximised).
+    void topRightHandleFollowsTheParentsWidth()
+    {
+        Host host;
+        xp_canvas& f = *host.frame;
+        host.setState(Qt::WindowMaximized);
+        host.window.resize(900, 700);
+        QTRY_COMPARE(f.imgresize(6)->geometry(), QRect(891, 0, 9, 9));
+        host.setState(Qt::WindowNoState);
+        host.window.resize(500, 400);
+        QTRY_COMPARE(f.imgresize(6)->geometry(), QRect(491, 0, 9, 9));
+        QCOMPARE(f.imgresize(6)->cursor().shape(), Qt::SizeBDiagCursor);
     }
 
     // A frame 500 × 400 on a parent of the same width.
@@ -609,26 +625,99 @@ private Q_SLOTS:
         hosted->setFocus();
         QTRY_VERIFY(hosted->hasFocus());
 
-        // Timer2 finds the window active and stops; Timer1 waits.
-        QTRY_VERIFY(!f.Timer2->isActive());
+        // Each timer checks once and stops: nothing ticks while nothing changes.
+        QTRY_VERIFY(!f.Timer1->isActive() && !f.Timer2->isActive());
         QCOMPARE(grabbed(f.pictop).pixel(probe), active);
         QTest::qWait(30);
-        QVERIFY(f.Timer1->isActive());
+        QVERIFY(!f.Timer1->isActive() && !f.Timer2->isActive());
 
+        // The activation change arms Timer1, which shows the inactive look and stops.
         QApplication::setActiveWindow(&other);
         QTRY_VERIFY(!f.Timer1->isActive());
         QCOMPARE(grabbed(f.pictop).pixel(probe), inactive);
 
-        // Focus into the frame: the active look at once; out again: both timers run.
         QApplication::setActiveWindow(&host.window);
+        QTRY_VERIFY(!f.Timer2->isActive());
+        QCOMPARE(grabbed(f.pictop).pixel(probe), active);
+
+        // Focus into the frame: the active look at once; out again: both timers check once.
         f.setFocus();
         QTRY_VERIFY(f.hasFocus());
         QCOMPARE(grabbed(f.pictop).pixel(probe), active);
         hosted->setFocus();
         QTRY_VERIFY(hosted->hasFocus());
-        QVERIFY(f.Timer1->isActive());
-        QTRY_VERIFY(!f.Timer2->isActive());
-        QVERIFY(f.Timer1->isActive());
+        QVERIFY(f.Timer1->isActive() && f.Timer2->isActive());
+        QTRY_VERIFY(!f.Timer1->isActive() && !f.Timer2->isActive());
+        QCOMPARE(grabbed(f.pictop).pixel(probe), active);
+    }
+
+    // A dialog that the window opened is part of it: while the user answers it and after it
+    // is gone, the title keeps the active look, with the focus back on a host control.
+    void dialogCountsAsPartOfTheWindow()
+    {
+        Host host(false);
+        xp_canvas& f = *host.frame;
+        auto* hosted = new QLineEdit(&f);
+        hosted->setGeometry(50, 100, 100, 20);
+        hosted->setFocus();
+        host.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host.window));
+        QApplication::setActiveWindow(&host.window);
+        const QPoint probe(250, 2);
+        const QRgb active = f.imgtop1.pixel(33, 2);
+        const QRgb inactive = f.imgtop2.pixel(33, 2);
+        QTRY_COMPARE(grabbed(f.pictop).pixel(probe), active);
+
+        for (int round = 0; round < 2; ++round) {
+            QDialog dialog(&host.window);
+            dialog.setGeometry(200, 200, 100, 80);
+            dialog.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+            QApplication::setActiveWindow(&dialog);
+            QTRY_VERIFY(!f.Timer1->isActive() && !f.Timer2->isActive());
+            QCOMPARE(grabbed(f.pictop).pixel(probe), active);
+
+            dialog.close();
+            QApplication::setActiveWindow(&host.window);
+            QTRY_VERIFY(!f.Timer1->isActive() && !f.Timer2->isActive());
+            QCOMPARE(grabbed(f.pictop).pixel(probe), active);
+        }
+
+        // Another program in front while the dialog is open: the inactive look.
+        QWidget other;
+        other.setGeometry(700, 100, 100, 100);
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        QDialog dialog(&host.window);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QTRY_COMPARE(grabbed(f.pictop).pixel(probe), active);
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QTRY_COMPARE(grabbed(f.pictop).pixel(probe), inactive);
+        QTRY_VERIFY(!f.Timer1->isActive() && !f.Timer2->isActive());
+    }
+
+    // With the focus on the frame itself, the look still follows the window's activation.
+    void frameHoldingTheFocusFollowsActivation()
+    {
+        QWidget other;
+        other.setGeometry(700, 100, 100, 100);
+        other.show();
+        Host host;
+        xp_canvas& f = *host.frame;
+        f.setFocus();
+        QTRY_VERIFY(f.hasFocus());
+        const QPoint probe(250, 2);
+        QCOMPARE(grabbed(f.pictop).pixel(probe), f.imgtop1.pixel(33, 2));
+
+        QApplication::setActiveWindow(&other);
+        QTRY_COMPARE(grabbed(f.pictop).pixel(probe), f.imgtop2.pixel(33, 2));
+        QApplication::setActiveWindow(&host.window);
+        QTRY_COMPARE(grabbed(f.pictop).pixel(probe), f.imgtop1.pixel(33, 2));
+        QTRY_VERIFY(!f.Timer1->isActive() && !f.Timer2->isActive());
     }
 
     void inactiveLookUntilTheWindowIsActivated()
@@ -642,9 +731,8 @@ private Q_SLOTS:
         const QRgb inactive = f.imgtop2.pixel(33, 2);
         auto* hosted = new QLineEdit(&f);
         hosted->setFocus();
-        QTRY_VERIFY(!f.Timer1->isActive());
+        QTRY_VERIFY(!f.Timer1->isActive() && !f.Timer2->isActive());
         QCOMPARE(grabbed(f.pictop).pixel(250, 2), inactive);
-        QVERIFY(f.Timer2->isActive());
 
         host.window.show();
         QApplication::setActiveWindow(&host.window);
@@ -676,8 +764,7 @@ private Q_SLOTS:
         QWidget other;
         other.show();
         QApplication::setActiveWindow(&other);
-        QTRY_VERIFY(!f.Timer1->isActive());
-        QVERIFY(f.Timer2->isActive());
+        QTRY_VERIFY(!f.Timer1->isActive() && !f.Timer2->isActive());
         QCOMPARE(grabbed(f.pictop).pixel(250, 2), f.imgtop2.pixel(33, 2));
 
         f.SetFocus();

@@ -149,8 +149,9 @@ Qt::MouseButtons buttonsFromCode(int code)
 }
 
 // Runs one step of a script: "<b|l> move x y held", "<b|l> press x y button",
-// "<b|l> release x y button" (b the button's surface, l its caption label; positions in that
-// widget's pixels), or "tick x y" (the poll runs with the cursor at x, y of the button).
+// "<b|l> release x y button", "<b|l> enter x y" (b the button's surface, l its caption label;
+// positions in that widget's pixels), "leave" (the pointer leaves the button), or "tick x y"
+// (the poll runs with the cursor at x, y of the button).
 void runStep(TestButton* button, const QString& step)
 {
     const QStringList words = step.split(' ');
@@ -159,9 +160,21 @@ void runStep(TestButton* button, const QString& step)
         button->tickIfPolling();
         return;
     }
+    if (words[0] == QLatin1String("leave")) {
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(button, &leave);
+        return;
+    }
     QWidget* target =
         words[0] == QLatin1String("l") ? static_cast<QWidget*>(button->label()) : button;
     const QPointF at(words[2].toDouble(), words[3].toDouble());
+    if (words[1] == QLatin1String("enter")) {
+        // Qt enters the button too when the pointer lands on its caption.
+        const QPointF inButton = target->mapTo(button, at.toPoint());
+        QEnterEvent enter(inButton, inButton, button->mapToGlobal(inButton));
+        QApplication::sendEvent(button, &enter);
+        return;
+    }
     const Qt::MouseButtons code = buttonsFromCode(words[4].toInt());
     QEvent::Type type = QEvent::MouseMove;
     Qt::MouseButton changed = Qt::NoButton;
@@ -397,6 +410,22 @@ private Q_SLOTS:
                            "MouseDown(1,0,3,4)",   "look 1 poll on",
                            "MouseUp(1,0,3,4)",     "Click",
                            "look 0 poll on"};
+        // A pointer that lands on the button in one jump brings only an enter.
+        QTest::newRow("enter counts as the first move")
+            << QStringList{"b enter 10 5", "tick 10 5", "b move 11 5 0"}
+            << QStringList{"MouseMove(0,0,10,5)", "look 3 poll on", "look 3 poll on",
+                           "MouseMove(0,0,11,5)", "look 3 poll on"};
+        QTest::newRow("enter onto the caption")
+            << QStringList{"l enter 3 4"} << QStringList{"MouseMove(0,0,LX,LY)", "look 3 poll on"};
+        // Where the cursor position goes stale off the window, the leave alone ends the hover.
+        QTest::newRow("leave ends the hover, stale cursor inside")
+            << QStringList{"b move 10 5 0", "leave", "tick 10 5"}
+            << QStringList{"MouseMove(0,0,10,5)", "look 3 poll on", "MouseOut", "look 0 poll off",
+                           "look 0 poll off"};
+        QTest::newRow("leave after the poll has ended raises nothing")
+            << QStringList{"b move 10 5 0", "tick 90 5", "leave"}
+            << QStringList{"MouseMove(0,0,10,5)", "look 3 poll on", "MouseOut", "look 0 poll off",
+                           "look 0 poll off"};
         QTest::newRow("press on the caption, release beyond the button")
             << QStringList{"l press 3 4 1", "l move -200 4 1", "l release -200 4 1"}
             << QStringList{"MouseDown(1,0,3,4)", "look 1 poll off", "look 1 poll on",

@@ -74,14 +74,24 @@ void send(TestTopButton* button, QEvent::Type type, QPoint at, Qt::MouseButton c
 }
 
 // "move x y held", "press x y button", "release x y button", "dblclick x y button",
-// "tick x y"; button codes 1 primary, 2 secondary, 3 both.
+// "enter x y", "leave", "tick x y"; button codes 1 primary, 2 secondary, 3 both.
 void runStep(TestTopButton* button, const QString& step)
 {
     const QStringList w = step.split(' ');
+    if (w[0] == QLatin1String("leave")) {
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(button, &leave);
+        return;
+    }
     const QPoint at(w[1].toInt(), w[2].toInt());
     if (w[0] == QLatin1String("tick")) {
         button->putCursor(at);
         button->tickIfPolling();
+        return;
+    }
+    if (w[0] == QLatin1String("enter")) {
+        QEnterEvent enter(at, at, button->mapToGlobal(QPointF(at)));
+        QApplication::sendEvent(button, &enter);
         return;
     }
     const int code = w[3].toInt();
@@ -278,6 +288,17 @@ private Q_SLOTS:
             << QStringList{"move 21 21 0", "tick 21 21", "tick 21 22", "tick 21 22"}
             << QStringList{
                    "MouseMove(0,0,21,21) at 0/0", "0/1", "0/1", "MouseOut at 0/1", "0/0", "0/0"};
+        // A pointer that lands on the button in one jump brings only an enter.
+        QTest::newRow("enter counts as the first move")
+            << QStringList{"enter 5 5", "tick 5 5"}
+            << QStringList{"MouseMove(0,0,5,5) at 0/0", "0/1", "0/1"};
+        // Where the cursor position goes stale off the window, the leave alone ends the hover.
+        QTest::newRow("leave ends the hover, stale cursor inside")
+            << QStringList{"move 5 5 0", "leave", "tick 5 5"}
+            << QStringList{"MouseMove(0,0,5,5) at 0/0", "0/1", "MouseOut at 0/1", "0/0", "0/0"};
+        QTest::newRow("leave after the poll has ended raises nothing")
+            << QStringList{"move 5 5 0", "tick 40 5", "leave"}
+            << QStringList{"MouseMove(0,0,5,5) at 0/0", "0/1", "MouseOut at 0/1", "0/0", "0/0"};
         QTest::newRow("double click is not a press")
             << QStringList{"press 5 5 1", "release 5 5 1", "dblclick 5 5 1", "release 5 5 1"}
             << QStringList{"MouseDown(1,0,5,5) at 0/2",

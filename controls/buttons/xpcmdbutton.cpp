@@ -158,9 +158,39 @@ void xpcmdbutton::Timer1_Timer()
     const QPoint cursor = engine::ScreenToClient(this, cursorPos());
     if (HoverBounds::contains(cursor.x(), cursor.y(), width(), height()))
         return;
+    endHover();
+}
+
+void xpcmdbutton::endHover()
+{
     Timer1->stop();
     Q_EMIT MouseOut();
     RefreshFace();
+}
+
+void xpcmdbutton::enterEvent(QEnterEvent* event)
+{
+    engine::PersistentSurface::enterEvent(event);
+    if (!isEnabled())
+        return;
+    if (!Timer1->isActive())
+        Timer1->start();
+    const QPointF at = event->position();
+    const short button = engine::MouseButtonCode(QGuiApplication::mouseButtons());
+    const short shift = engine::ShiftCode(event->modifiers());
+    // Over the caption a move reports where the caption stands, as the label's moves do.
+    if (lbl->geometry().contains(at.toPoint()))
+        moveInside(button, shift, static_cast<float>(m_CaptionPosition.x()),
+                   static_cast<float>(m_CaptionPosition.y()));
+    else if (HoverBounds::contains(at.x(), at.y(), width(), height()))
+        moveInside(button, shift, static_cast<float>(at.x()), static_cast<float>(at.y()));
+}
+
+void xpcmdbutton::leaveEvent(QEvent* event)
+{
+    engine::PersistentSurface::leaveEvent(event);
+    if (Timer1->isActive())
+        endHover();
 }
 
 void xpcmdbutton::showEvent(QShowEvent* event)

@@ -78,6 +78,11 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // A pointer that lands on the button in one jump brings an enter but no move; the enter
+    // counts as the first move. Leaving ends the hover at once, also where the cursor
+    // position goes stale once the pointer is off the program's windows (Wayland).
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -96,6 +101,7 @@ private:
 
     void press(QMouseEvent* event, QPointF position);
     void moveInside(short button, short shift, float x, float y);
+    void endHover();
     void release(QMouseEvent* event, QPointF position, QPointF positionInControl);
 
     int m_State = 0;

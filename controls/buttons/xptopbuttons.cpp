@@ -8,6 +8,7 @@
 #include "engine/InputCodes.h"
 #include "engine/PropertyBag.h"
 
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
@@ -87,10 +88,29 @@ void xptopbuttons::Timer1_Timer()
     const QPoint cursor = engine::ScreenToClient(this, cursorPos());
     if (HoverBounds::contains(cursor.x(), cursor.y(), width(), height()))
         return;
+    endHover();
+}
+
+void xptopbuttons::endHover()
+{
     Timer1->stop();
     Q_EMIT MouseOut();
     if (Enabled())
         showCell(TopButtonRules::Normal);
+}
+
+void xptopbuttons::enterEvent(QEnterEvent* event)
+{
+    QWidget::enterEvent(event);
+    if (isEnabled())
+        hoverAt(event->position(), QGuiApplication::mouseButtons(), event->modifiers());
+}
+
+void xptopbuttons::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    if (Timer1->isActive())
+        endHover();
 }
 
 void xptopbuttons::paintEvent(QPaintEvent*)
@@ -124,13 +144,17 @@ void xptopbuttons::mouseDoubleClickEvent(QMouseEvent*)
 
 void xptopbuttons::mouseMoveEvent(QMouseEvent* event)
 {
+    hoverAt(event->position(), event->buttons(), event->modifiers());
+}
+
+void xptopbuttons::hoverAt(QPointF at, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
+{
     if (!Timer1->isActive())
         Timer1->start();
-    const QPointF at = event->position();
     if (!HoverBounds::contains(at.x(), at.y(), width(), height()))
         return;
-    short button = engine::MouseButtonCode(event->buttons());
-    short shift = engine::ShiftCode(event->modifiers());
+    short button = engine::MouseButtonCode(buttons);
+    short shift = engine::ShiftCode(modifiers);
     float x = static_cast<float>(at.x());
     float y = static_cast<float>(at.y());
     Q_EMIT MouseMove(button, shift, x, y);

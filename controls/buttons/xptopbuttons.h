@@ -66,11 +66,18 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // A pointer that lands on the button in one jump brings an enter but no move; the enter
+    // counts as the first move. Leaving ends the hover at once, also where the cursor
+    // position goes stale once the pointer is off the program's windows (Wayland).
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
     std::array<engine::PictureClip, 4> pc;
     QTimer* Timer1 = nullptr;
 
 private:
+    void hoverAt(QPointF at, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
+    void endHover();
     void RefreshFace();
     void showCell(short cell);
 

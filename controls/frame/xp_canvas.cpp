@@ -3,6 +3,7 @@
 #include "controls/frame/ActivationRule.h"
 #include "controls/frame/DirectionCodes.h"
 #include "controls/frame/FrameGeometry.h"
+#include "controls/frame/KeyColourFill.h"
 #include "controls/frame/PointerShapes.h"
 #include "controls/frame/TitleSlices.h"
 #include "controls/frame/trans_colour.h"
@@ -16,11 +17,13 @@
 #include "engine/SystemMove.h"
 
 #include <QApplication>
+#include <QChildEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -121,6 +124,10 @@ xp_canvas::xp_canvas(QWidget* parent)
     connect(Timer2, &QTimer::timeout, this, &xp_canvas::Timer2_Timer);
     Timer2->start(kTimerInterval);
     Timer1->start(kTimerInterval);
+    // Activation changes arrive as events; the timers then only settle the look once, so
+    // that the brief moment between a window's deactivation and its dialog's activation
+    // does not flicker, and nothing ticks while nothing changes.
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, &xp_canvas::followActivation);
 
     watchParentWindow();
     UseActiveImages();
@@ -135,8 +142,21 @@ void xp_canvas::watchParentWindow()
     if (m_WatchedWindow)
         m_WatchedWindow->removeEventFilter(this);
     m_WatchedWindow = parent;
-    if (parent)
-        parent->installEventFilter(this);
+    if (!parent)
+        return;
+    parent->installEventFilter(this);
+    for (QObject* child : parent->children())
+        watchOwnedWindow(child);
+}
+
+void xp_canvas::watchOwnedWindow(QObject* child)
+{
+    auto* owned = qobject_cast<QWidget*>(child);
+    if (!owned || !owned->isWindow() || m_OwnedWindows.contains(owned))
+        return;
+    m_OwnedWindows.append(owned);
+    owned->installEventFilter(this);
+    connect(owned, &QObject::destroyed, this, [this, owned] { m_OwnedWindows.removeAll(owned); });
 }
 
 bool xp_canvas::event(QEvent* event)
@@ -196,11 +216,15 @@ void xp_canvas::UserControl_Resize()
     else if (*state == engine::Form::Maximized)
         title = &imgtopmax;
     if (title) {
+        const QImage shown = KeyColourFill::filled(*title, qRgb(255, 0, 255));
         for (const PictureCopy& copy : TitleSlices::of(title->size(), pictop->size()))
-            pictop->PaintPicture(*title, copy.destination, copy.source);
+            pictop->PaintPicture(shown, copy.destination, copy.source);
     }
 
     picbottom->PaintPicture(imgbottom, picbottom->rect(), imgbottom.rect());
+
+    if (imgicon->devicePixelRatioF() != m_IconRatio)
+        showIcon(); // the window moved to a screen of another scale
 
     lblcaption->move(26, 6);
     lblshadow->move(28, 8);
@@ -228,6 +252,7 @@ void xp_canvas::UserControl_Resize()
 
 void xp_canvas::UseActiveImages()
 {
+    m_ActiveLook = true;
     imgleft = imgleft1;
     imgright = imgright1;
     imgtop = imgtop1;
@@ -237,6 +262,7 @@ void xp_canvas::UseActiveImages()
 
 void xp_canvas::UseInactiveImages()
 {
+    m_ActiveLook = false;
     imgleft = imgleft2;
     imgright = imgright2;
     imgtop = imgtop2;
@@ -276,12 +302,23 @@ void xp_canvas::setCaption(const QString& vNewCaption)
 void xp_canvas::setIcon(const QImage& New_Icon)
 {
     m_Icon = New_Icon;
-    if (New_Icon.isNull())
-        imgicon->clear();
-    else
-        imgicon->setPixmap(QPixmap::fromImage(
-            New_Icon.scaled(imgicon->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation)));
+    showIcon();
     Q_EMIT PropertyChanged(QStringLiteral("Icon"));
+}
+
+void xp_canvas::showIcon()
+{
+    m_IconRatio = imgicon->devicePixelRatioF();
+    if (m_Icon.isNull()) {
+        imgicon->clear();
+        return;
+    }
+    // Scaled to the slot's device pixels, so that at ratio 2 a 32 × 32 icon shows pixel for
+    // pixel instead of being shrunk to 16 × 16 and blown up again.
+    const QSize device = (QSizeF(imgicon->size()) * m_IconRatio).toSize();
+    QImage picture = m_Icon.scaled(device, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    picture.setDevicePixelRatio(m_IconRatio);
+    imgicon->setPixmap(QPixmap::fromImage(picture));
 }
 
 void xp_canvas::setFixed_Single(bool vNewValue)
@@ -344,22 +381,36 @@ void xp_canvas::UserControl_ExitFocus()
     Timer2->start(kTimerInterval);
 }
 
+void xp_canvas::followActivation()
+{
+    if (ActivationRule::timer1Acts(parentWindow(), engine::ActiveForm())) {
+        Timer2->stop();
+        if (m_ActiveLook && !Timer1->isActive())
+            Timer1->start(kTimerInterval);
+    } else {
+        Timer1->stop();
+        if (!m_ActiveLook && !Timer2->isActive())
+            Timer2->start(kTimerInterval);
+    }
+}
+
+// Each timer settles the look once and stops: the next activation change arms it again.
 void xp_canvas::Timer1_Timer()
 {
+    Timer1->stop();
     if (!ActivationRule::timer1Acts(parentWindow(), engine::ActiveForm()))
         return;
     UseInactiveImages();
     UserControl_Resize();
-    Timer1->stop();
 }
 
 void xp_canvas::Timer2_Timer()
 {
+    Timer2->stop();
     if (!ActivationRule::timer2Acts(parentWindow(), engine::ActiveForm()))
         return;
     UseActiveImages();
     UserControl_Resize();
-    Timer2->stop();
 }
 
 void xp_canvas::resizeEvent(QResizeEvent* event)
@@ -496,8 +547,21 @@ std::optional<int> xp_canvas::directionCodeOf(const QObject* piece) const
 bool xp_canvas::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
-    if (watched == m_WatchedWindow) {
+    // The parent window and the dialogs and other windows it owns: their activation is the
+    // window's activation.
+    if (auto* window = qobject_cast<QWidget*>(watched); window && window->isWindow()) {
+        if (type == QEvent::ActivationChange)
+            followActivation();
+        else if (type == QEvent::ChildAdded || type == QEvent::ChildPolished)
+            watchOwnedWindow(static_cast<QChildEvent*>(event)->child());
+        if (watched != m_WatchedWindow)
+            return engine::PersistentSurface::eventFilter(watched, event);
         if (type == QEvent::WindowStateChange)
+            UserControl_Resize();
+        else if (type == QEvent::Resize &&
+                 m_imgresize[6]->geometry() != FrameGeometry::handle6(m_WatchedWindow->width()))
+            // A restore reports the new state before the window has its restored size; the
+            // top-right handle is placed from that size, so place it again once it holds.
             UserControl_Resize();
         return engine::PersistentSurface::eventFilter(watched, event);
     }

@@ -3,6 +3,7 @@
 #include "engine/PersistentSurface.h"
 
 #include <QImage>
+#include <QList>
 #include <QPoint>
 #include <QPointer>
 
@@ -110,11 +111,15 @@ private:
     void UserControl_Resize();
     void UseActiveImages();
     void UseInactiveImages();
+    void showIcon();
     void Timer1_Timer();
     void Timer2_Timer();
     void UserControl_EnterFocus();
     void UserControl_GotFocus();
     void UserControl_ExitFocus();
+    // The window's activation changed (it, a dialog it owns or another application came to
+    // the front): arms the one timer whose look is not the one shown.
+    void followActivation();
 
     void titleMouseDown(bool yieldAfterwards, QPoint pressGlobal, QPoint pressInWindow);
     void titleDblClick();
@@ -125,6 +130,8 @@ private:
     // Lays out again when the parent window's state changes, so the title and pointer shapes
     // match the state the window outline is cut for.
     void watchParentWindow();
+    // Follows the activation of a dialog or other window that the parent window owns.
+    void watchOwnedWindow(QObject* child);
     // The top-level window that hosts the frame; nullptr while the frame has no parent.
     QWidget* parentWindow() const;
     // The parent's state (0 normal, 1 minimised, 2 maximised); nothing without a parent.
@@ -138,7 +145,10 @@ private:
 
     std::array<QWidget*, 8> m_imgresize{};
     QPointer<QWidget> m_WatchedWindow;
+    QList<QObject*> m_OwnedWindows;
     QImage m_Icon;
+    // The device pixel ratio the icon slot's picture was made for.
+    qreal m_IconRatio = 1;
     bool m_Fixed = false;
     QPoint m_PressPoint;
     QPoint m_ReleasePoint;
@@ -146,6 +156,8 @@ private:
     // Whether the frame holds its window's focus; the window's own activation moves Qt's focus
     // in and out but is not a change of focus between controls.
     bool m_FocusHeld = false;
+    // Which look the live pictures hold.
+    bool m_ActiveLook = true;
     int m_LayoutDepth = 0;
     bool m_PressedOnSurface = false;
     bool m_ClickTaken = false;

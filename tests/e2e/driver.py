@@ -5,7 +5,10 @@ merge, and check the merged file's bytes; then move, maximise, restore and close
 and check what the screen shows.
 
 Usage: driver.py TRACKFUSE [--wm openbox|none] [--installed PREFIX]
-Every wait is bounded; every process started here is ended on the way out."""
+Every step waits for a condition (a window appears, a menu is mapped, a file is complete),
+never for a fixed time, so that it holds on a busy machine. Each wait has a generous bound
+that is reached only when something is really wrong; every process started here is ended on
+the way out."""
 
 import argparse
 import os
@@ -18,6 +21,9 @@ import time
 
 SCREEN_W, SCREEN_H = 1280, 1024
 WINDOW_W, WINDOW_H = 529, 409
+# The bound of every wait: far beyond what a busy machine needs, reached only on a real fault.
+BOUND = float(os.environ.get("TRACKFUSE_E2E_BOUND", "180"))
+POLL = 0.05
 
 
 class Failure(Exception):
@@ -28,6 +34,18 @@ def check(condition, message):
     if not condition:
         raise Failure(message)
     print("ok   " + message, flush=True)
+
+
+def wait_for(probe, what, timeout=None):
+    """Polls probe() until it returns something true and returns that; fails after the bound."""
+    deadline = time.monotonic() + (BOUND if timeout is None else timeout)
+    while True:
+        value = probe()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Failure(f"{what} (waited {BOUND if timeout is None else timeout:.0f} s)")
+        time.sleep(POLL)
 
 
 class Session:
@@ -55,7 +73,8 @@ class Session:
                     pass
                 proc.wait(timeout=10)
 
-    def x(self, *argv, timeout=20):
+    def x(self, *argv, timeout=None):
+        timeout = BOUND if timeout is None else timeout
         result = subprocess.run(list(argv), env=self.env, capture_output=True, text=True,
                                 timeout=timeout)
         if result.returncode != 0:
@@ -70,8 +89,8 @@ class Session:
                    pass_fds=(write_end,))
         os.close(write_end)
         number = b""
-        deadline = time.time() + 20
-        while time.time() < deadline and not number.endswith(b"\n"):
+        # Blocking reads: Xvfb writes its number once it listens, or closes the pipe dying.
+        while not number.endswith(b"\n"):
             chunk = os.read(read_end, 16)
             if not chunk:
                 break
@@ -88,24 +107,41 @@ class Session:
                         XDG_RUNTIME_DIR=runtime, HOME=home,
                         XDG_DATA_HOME=os.path.join(home, ".local/share"))
         self.env.pop("QT_SCALE_FACTOR", None)
-        deadline = time.time() + 20
-        while time.time() < deadline:
-            if subprocess.run(["xdpyinfo"], env=self.env, capture_output=True).returncode == 0:
-                return
-            time.sleep(0.1)
-        raise Failure("Xvfb did not start")
+        wait_for(lambda: subprocess.run(["xdpyinfo"], env=self.env,
+                                        capture_output=True).returncode == 0,
+                 "Xvfb did not start")
+
+    def start_window_manager(self):
+        self.start(["openbox"], env=self.env)
+        # openbox has taken over once it names itself on the root window.
+        wait_for(lambda: "window id" in subprocess.run(
+            ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env,
+            capture_output=True, text=True).stdout, "openbox did not start")
 
     # -- windows --------------------------------------------------------------------------
-    def find_window(self, name, timeout=60):
-        deadline = time.time() + timeout
-        while time.time() < deadline:
-            result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name],
-                                    env=self.env, capture_output=True, text=True)
-            ids = result.stdout.split()
-            if ids:
-                return ids[-1]
-            time.sleep(0.1)
-        raise Failure(f"no window named {name!r} appeared")
+    def visible(self, *criteria):
+        result = subprocess.run(["xdotool", "search", "--onlyvisible", *criteria],
+                                env=self.env, capture_output=True, text=True)
+        return result.stdout.split()
+
+    def find_window(self, name):
+        ids = wait_for(lambda: self.visible("--name", name), f"no window named {name!r} appeared")
+        return ids[-1]
+
+    def wait_gone(self, name):
+        wait_for(lambda: not self.visible("--name", name), f"window {name!r} did not close")
+
+    def program_windows(self):
+        return set(self.visible("--class", "trackfuse"))
+
+    def popup_menu(self, x, y, keys):
+        """Right-clicks at x, y, waits for the menu to be mapped, types keys into it and waits
+        for it to close."""
+        before = self.program_windows()
+        self.click(x, y, button=3)
+        menu = wait_for(lambda: self.program_windows() - before, "the pop-up menu did not appear")
+        self.key(*keys)
+        wait_for(lambda: not (self.program_windows() & menu), "the pop-up menu did not close")
 
     def geometry(self, wid):
         info = self.x("xwininfo", "-id", wid)
@@ -118,23 +154,24 @@ class Session:
         return (values["Absolute upper-left X"], values["Absolute upper-left Y"],
                 values["Width"], values["Height"])
 
-    def wait_geometry(self, wid, predicate, timeout=10):
-        deadline = time.time() + timeout
+    def wait_geometry(self, wid, predicate, timeout=None):
+        """The window's geometry once predicate holds for it; the last one read at the bound,
+        for the caller's check to report."""
+        deadline = time.monotonic() + (BOUND if timeout is None else timeout)
         geometry = self.geometry(wid)
-        while time.time() < deadline and not predicate(geometry):
-            time.sleep(0.1)
+        while time.monotonic() < deadline and not predicate(geometry):
+            time.sleep(POLL)
             geometry = self.geometry(wid)
         return geometry
 
+    # Input goes to the X server in order and the program reads it in that order, so a click
+    # or key needs no pause after it; what it causes is waited for where it matters.
     def click(self, x, y, button=1):
         self.x("xdotool", "mousemove", "--sync", str(x), str(y))
-        time.sleep(0.05)
         self.x("xdotool", "click", str(button))
-        time.sleep(0.15)
 
     def key(self, *keys):
         self.x("xdotool", "key", "--delay", "40", *keys)
-        time.sleep(0.15)
 
     def answer_dialog(self, title, text):
         wid = self.find_window(title)
@@ -142,25 +179,17 @@ class Session:
         # Without a window manager the focus follows the pointer.
         self.x("xdotool", "mousemove", "--sync", str(x + w // 2), str(y + 10))
         subprocess.run(["xdotool", "windowfocus", "--sync", wid], env=self.env,
-                       capture_output=True, timeout=10)
-        time.sleep(0.3)
+                       capture_output=True, timeout=BOUND)
         self.x("xdotool", "type", "--delay", "15", text)
         self.key("Return")
-        deadline = time.time() + 10
-        while time.time() < deadline:
-            result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", title],
-                                    env=self.env, capture_output=True, text=True)
-            if not result.stdout.split():
-                return
-            time.sleep(0.1)
-        raise Failure(f"dialog {title!r} did not close")
+        self.wait_gone(title)
 
     # -- the screen -----------------------------------------------------------------------
     def screenshot(self, name):
         png = os.path.join(self.work, name + ".png")
         raw = os.path.join(self.work, name + ".rgb")
-        self.x("import", "-window", "root", png, timeout=30)
-        self.x("convert", png, "-depth", "8", "rgb:" + raw, timeout=30)
+        self.x("import", "-window", "root", png)
+        self.x("convert", png, "-depth", "8", "rgb:" + raw)
         with open(raw, "rb") as f:
             data = f.read()
         keep = os.environ.get("TRACKFUSE_E2E_SHOTS")
@@ -189,17 +218,20 @@ def run(session, trackfuse):
 
     session.start_display()
     if session.args.wm == "openbox":
-        session.start(["openbox"], env=session.env)
-        time.sleep(1.0)
+        session.start_window_manager()
 
     session.app_log = os.path.join(work, "trackfuse.log")
     app = session.start([trackfuse], env=session.env, cwd=work, log=session.app_log)
     wid = session.find_window("^Trackfuse$")
-    time.sleep(0.5)
-    x, y, w, h = session.wait_geometry(wid, lambda g: g[2:] == (WINDOW_W, WINDOW_H))
+
+    def centred(g):
+        return abs(g[0] + g[2] / 2 - SCREEN_W / 2) <= 2 and abs(g[1] + 411 / 2 - SCREEN_H / 2) <= 2
+
+    # A window manager may still place the window after it is mapped: wait for where it ends.
+    x, y, w, h = session.wait_geometry(
+        wid, lambda g: g[2:] == (WINDOW_W, WINDOW_H) and centred(g))
     check((w, h) == (WINDOW_W, WINDOW_H), f"window is {WINDOW_W} x {WINDOW_H} (got {w} x {h})")
-    check(abs(x + w / 2 - SCREEN_W / 2) <= 2 and abs(y + 411 / 2 - SCREEN_H / 2) <= 2,
-          f"window is centred (at {x},{y})")
+    check(centred((x, y, w, h)), f"window is centred (at {x},{y})")
 
     # Add three files, one at a time, through the real file dialog.
     for name in ("a.mp3", "b.mp3", "c.mp3"):
@@ -209,24 +241,17 @@ def run(session, trackfuse):
     # Select the second entry and move it up with the pop-up menu: b, a, c.
     session.click(x + 60, y + 88 + 8)
     session.key("Down")
-    session.click(x + 300, y + 88 + 150, button=3)
-    time.sleep(0.4)
-    session.key("u")
+    session.popup_menu(x + 300, y + 88 + 150, ["u"])
     # Select the last entry and remove it: b, a.
     session.key("Down", "Down")
-    session.click(x + 300, y + 88 + 150, button=3)
-    time.sleep(0.4)
-    session.key("r")
+    session.popup_menu(x + 300, y + 88 + 150, ["r"])
 
     # Merge into a name with a blank in it.
     session.click(x + 184 + 36, y + 40 + 16)
     session.answer_dialog("Output Path", output)
     expected = contents["b.mp3"] + contents["a.mp3"]
-    deadline = time.time() + 30
-    while time.time() < deadline:
-        if os.path.exists(output) and os.path.getsize(output) == len(expected):
-            break
-        time.sleep(0.1)
+    # The runner renames the output into place only once it is complete.
+    wait_for(lambda: os.path.exists(output), "the merged file did not appear")
     with open(output, "rb") as f:
         merged = f.read()
     check(merged == expected, "merged file is b.mp3 then a.mp3, byte for byte")
@@ -234,12 +259,25 @@ def run(session, trackfuse):
         script = os.path.join(session.env["XDG_DATA_HOME"], "Trackfuse", "Trackfuse.bat")
         check(os.path.exists(script), "installed program wrote its script in the data folder")
 
-    # The screen: size, colours, no key colour, the close button, the count label.
+    # The screen: size, colours, no key colour, the close button, the count label. The
+    # window repaints in its own time after the dialog and the pointer's move: read the screen
+    # until the close button has dropped its hover look and no key colour shows.
     session.x("xdotool", "mousemove", "--sync", str(x + 300), str(y + 300))
-    time.sleep(0.5)
-    pixel = session.screenshot("window")
-    magenta = [(px, py) for py in range(y, y + h) for px in range(x, x + w)
-               if pixel(px, py) == (255, 0, 255)]
+
+    def magenta_in(pixel):
+        return [(px, py) for py in range(y, y + h) for px in range(x, x + w)
+                if pixel(px, py) == (255, 0, 255)]
+
+    def settled():
+        pixel = session.screenshot("window")
+        calm = close_to(pixel(x + 496 + 3, y + 6 + 10), (208, 111, 79)) and not magenta_in(pixel)
+        return pixel if calm else None
+
+    try:
+        pixel = wait_for(settled, "screen did not settle", timeout=min(BOUND, 60))
+    except Failure:
+        pixel = session.screenshot("window")
+    magenta = magenta_in(pixel)
     check(not magenta, f"no magenta pixel in the window ({len(magenta)} found)")
     title = pixel(x + w // 2, y + 22)
     check(close_to(title, (0, 101, 253)) or close_to(title, (129, 167, 232)),
@@ -257,9 +295,22 @@ def run(session, trackfuse):
     session.x("xdotool", "mousedown", "1")
     for step in range(1, 11):
         session.x("xdotool", "mousemove", "--sync", str(sx + 6 * step), str(sy + 4 * step))
-        time.sleep(0.03)
-    time.sleep(0.2)
-    session.x("xdotool", "mouseup", "1")
+    # The move may start late on a busy machine (the window manager takes the pointer when it
+    # gets to it): keep the pointer stirring at the end point until the window has got there.
+    ex, ey = sx + 60, sy + 40
+
+    def arrived():
+        g = session.geometry(wid)
+        if abs(g[0] - (x + 60)) <= 3 and abs(g[1] - (y + 40)) <= 3:
+            return g
+        session.x("xdotool", "mousemove", "--sync", str(ex + 1), str(ey))
+        session.x("xdotool", "mousemove", "--sync", str(ex), str(ey))
+        return None
+
+    try:
+        wait_for(arrived, "the window did not follow the drag")
+    finally:
+        session.x("xdotool", "mouseup", "1")
     moved = session.wait_geometry(wid, lambda g: (g[0], g[1]) != (x, y))
     check(abs(moved[0] - (x + 60)) <= 3 and abs(moved[1] - (y + 40)) <= 3,
           f"window follows a drag of its title ({x},{y} -> {moved[0]},{moved[1]})")
@@ -283,7 +334,7 @@ def run(session, trackfuse):
     # The close button ends the program.
     session.click(small[0] + 496 + 10, small[1] + 6 + 10)
     try:
-        app.wait(timeout=10)
+        app.wait(timeout=BOUND)
     except subprocess.TimeoutExpired:
         raise Failure("the close button did not end the program")
     check(app.returncode == 0, "close button ends the program")

@@ -1,0 +1,225 @@
+#!/usr/bin/env python3
+"""Drives the real trackfuse binary as a Wayland client of weston, with real input: weston runs
+with its X11 backend inside a private Xvfb, so that xdotool's pointer and keys reach weston
+and weston hands them to the program as Wayland events. Checks that the program starts
+frameless at 529 x 409, shows no key colour (in weston's own screenshot), drops a button's
+hover look once the pointer has left the window, merges two files through the real dialogs
+and ends by its Exit button's access key.
+
+Usage: wayland.py TRACKFUSE
+Waits for conditions only, each with the generous bound of driver.py."""
+
+import argparse
+import glob
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from driver import (BOUND, SCREEN_H, SCREEN_W, WINDOW_H, WINDOW_W, Failure,  # noqa: E402
+                    Session, check, close_to, wait_for)
+
+# The title's last row (28) and the borders' outer columns and row, active and inactive.
+TITLE_ROW_28 = ((0, 67, 207), (122, 147, 223))
+LEFT_OUTER = ((0, 25, 207), (91, 104, 205))
+RIGHT_OUTER = ((0, 19, 140), (79, 83, 188))
+CLOSE_FACE = (208, 111, 79)
+KEY = (255, 0, 255)
+
+
+def any_close(pixel, colours):
+    return any(close_to(pixel, c) for c in colours)
+
+
+class WaylandSession(Session):
+    def start_weston(self):
+        runtime = self.env["XDG_RUNTIME_DIR"]
+        self.socket = "trackfuse-e2e"
+        self.weston_log = os.path.join(self.work, "weston.log")
+        self.start(["weston", "--backend=x11-backend.so", f"--socket={self.socket}",
+                    "--use-pixman", "--debug", "--no-config",
+                    f"--width={SCREEN_W}", f"--height={SCREEN_H}"],
+                   env=self.env, log=self.weston_log)
+        wait_for(lambda: os.path.exists(os.path.join(runtime, self.socket)),
+                 "weston did not open its socket")
+        self.app_env = dict(self.env, QT_QPA_PLATFORM="wayland", WAYLAND_DISPLAY=self.socket)
+        self.app_env.pop("DISPLAY", None)
+        # Weston's output window; its place on the X screen maps output to screen points.
+        wid = wait_for(lambda: self.visible("--class", "weston"),
+                       "weston's window did not appear")[-1]
+        self.wait_geometry(wid, lambda g: g[2:] == (SCREEN_W, SCREEN_H))
+        gx, gy, _, _ = self.geometry(wid)
+        check((gx, gy) == (0, 0), "weston's output covers the X screen")
+
+    def weston_screenshot(self):
+        """weston's own picture of its output, as a pixel reader."""
+        shots = os.path.join(self.work, "shots")
+        os.makedirs(shots, exist_ok=True)
+        for old in glob.glob(os.path.join(shots, "*.png")):
+            os.remove(old)
+        subprocess.run(["weston-screenshooter"], env=self.app_env, cwd=shots,
+                       capture_output=True, timeout=BOUND)
+        png = wait_for(lambda: glob.glob(os.path.join(shots, "wayland-screenshot-*.png")),
+                       "weston-screenshooter wrote no picture")[0]
+        raw = png + ".rgb"
+        width = int(self.x("identify", "-format", "%w", png))
+        self.x("convert", png, "-depth", "8", "rgb:" + raw)
+        with open(raw, "rb") as f:
+            data = f.read()
+        return lambda px, py: tuple(data[(py * width + px) * 3:(py * width + px) * 3 + 3])
+
+
+def find_window(pixel):
+    """The window's outer box (x, y, w, h) found from its art, or None while it is not shown."""
+    for py in range(0, SCREEN_H - 30, 1):
+        run_start, run = None, 0
+        for px in range(0, SCREEN_W):
+            if any_close(pixel(px, py), TITLE_ROW_28):
+                if run == 0:
+                    run_start = px
+                run += 1
+                if run >= 400:
+                    break
+            else:
+                run = 0
+        if run < 400:
+            continue
+        top = py - 28
+        mid = py + 40
+        left = next((px for px in range(max(0, run_start - 12), run_start + 1)
+                     if any_close(pixel(px, mid), LEFT_OUTER)), None)
+        right = next((px for px in range(min(SCREEN_W - 1, run_start + 560), run_start, -1)
+                      if any_close(pixel(px, mid), RIGHT_OUTER)), None)
+        if left is None or right is None:
+            return None
+        centre = (left + right) // 2
+        bottom = next((qy for qy in range(min(SCREEN_H - 1, top + 440), py, -1)
+                       if any_close(pixel(centre, qy), RIGHT_OUTER)), None)
+        if bottom is None:
+            return None
+        return left, top, right - left + 1, bottom - top + 1
+    return None
+
+
+def differing(before, after, skip):
+    """How many pixels (of every other row and column) differ between two readings of the
+    screen, outside the skipped boxes."""
+    count = 0
+    for py in range(0, SCREEN_H, 2):
+        for px in range(0, SCREEN_W, 2):
+            if any(sx <= px < sx + sw and sy <= py < sy + sh for sx, sy, sw, sh in skip):
+                continue
+            if before(px, py) != after(px, py):
+                count += 1
+    return count
+
+
+def run(session, trackfuse):
+    work = session.work
+    music = os.path.join(work, "music")
+    os.makedirs(music)
+    contents = {}
+    for name in ("a.mp3", "b.mp3"):
+        data = (name.encode() * 5000) + os.urandom(4096)
+        with open(os.path.join(music, name), "wb") as f:
+            f.write(data)
+        contents[name] = data
+    output = os.path.join(work, "out", "merged.mp3")
+    os.makedirs(os.path.dirname(output))
+
+    session.start_display()
+    session.start_weston()
+    session.app_log = os.path.join(work, "trackfuse.log")
+    app = session.start([trackfuse], env=session.app_env, cwd=work, log=session.app_log)
+
+    box = wait_for(lambda: find_window(session.screenshot("start")),
+                   "the window did not appear on weston")
+    x, y, w, h = box
+    check((w, h) == (WINDOW_W, WINDOW_H), f"window is {WINDOW_W} x {WINDOW_H} (got {w} x {h})")
+    check(app.poll() is None, "the program runs as a Wayland client")
+
+    # Park the pointer away from the window, then read weston's own picture.
+    session.x("xdotool", "mousemove", "--sync", str(SCREEN_W - 5), str(SCREEN_H - 5))
+    shot = session.weston_screenshot()
+    magenta = [(px, py) for py in range(y, y + h) for px in range(x, x + w)
+               if shot(px, py) == KEY]
+    check(not magenta, f"no key colour in weston's screenshot ({len(magenta)} found)")
+    outside = shot(x + w // 2, max(0, y - 3))
+    check(not any_close(outside, TITLE_ROW_28) and shot(x, y) != shot(x + 5, y + 5),
+          f"no decoration around the window, corner cut ({shot(x, y)})")
+
+    # Hover the close button, then leave the window in one jump: the hover look must end.
+    cx, cy = x + 496 + 10, y + 6 + 10  # the close button
+    session.x("xdotool", "mousemove", "--sync", str(cx), str(cy))
+    wait_for(lambda: not close_to(session.screenshot("hover")(x + 499, y + 16), CLOSE_FACE),
+             "the close button shows no hover look")
+    session.x("xdotool", "mousemove", "--sync", str(SCREEN_W - 5), str(SCREEN_H - 5))
+    wait_for(lambda: close_to(session.screenshot("left")(x + 499, y + 16), CLOSE_FACE),
+             "the close button kept its hover look after the pointer left")
+    check(True, "hover ends once the pointer has left the window")
+
+    # Two files through the real file dialog, then a merge through the real output dialog.
+    # A dialog is there once much of the screen beside the window has changed, gone once that
+    # part is back as it was (the shell's panel with its clock left out).
+    panel = (0, 0, SCREEN_W, 40)
+
+    def through_dialog(bx, by, text):
+        # The pointer goes to the button first: weston draws it into the picture.
+        session.x("xdotool", "mousemove", "--sync", str(bx), str(by))
+        before = session.screenshot("before")
+        session.click(bx, by)
+        wait_for(lambda: differing(before, session.screenshot("dialog"), [box, panel]) > 2000,
+                 "no dialog appeared")
+        session.x("xdotool", "type", "--delay", "15", text)
+        session.key("Return")
+        wait_for(lambda: differing(before, session.screenshot("after"), [box, panel]) == 0,
+                 "the dialog did not close")
+
+    for name in ("a.mp3", "b.mp3"):
+        through_dialog(x + 16 + 40, y + 40 + 16, os.path.join(music, name))
+    through_dialog(x + 184 + 36, y + 40 + 16, output)
+    wait_for(lambda: os.path.exists(output), "the merged file did not appear")
+    with open(output, "rb") as f:
+        merged = f.read()
+    check(merged == contents["a.mp3"] + contents["b.mp3"],
+          "merged file is a.mp3 then b.mp3, byte for byte")
+
+    # Exit by its access key: the keyboard is back with the window once the dialog is gone.
+    # (Here the first click after the output dialog is lost; a known fault of its own.)
+    session.key("alt+x")
+    try:
+        app.wait(timeout=BOUND)
+    except subprocess.TimeoutExpired:
+        raise Failure("Alt+X did not end the program")
+    check(app.returncode == 0, "Alt+X ends the program")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("trackfuse")
+    args = parser.parse_args()
+    args.wm = "weston"
+    args.installed = False
+    work = tempfile.mkdtemp(prefix="trackfuse-wayland-")
+    session = WaylandSession(args, work)
+    try:
+        run(session, os.path.abspath(args.trackfuse))
+        print("1 passed, 0 failed")
+        return 0
+    except (Failure, subprocess.TimeoutExpired) as error:
+        print(f"FAIL {error}", flush=True)
+        for log in (getattr(session, "app_log", None), getattr(session, "weston_log", None)):
+            if log and os.path.exists(log):
+                with open(log, errors="replace") as f:
+                    print(f"{os.path.basename(log)} said:\n" + f.read()[-3000:], flush=True)
+        print("0 passed, 1 failed")
+        return 1
+    finally:
+        session.stop_all()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
