@@ -340,13 +340,10 @@ def run(session, trackfuse):
     check(app.returncode == 0, "close button ends the program")
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("trackfuse")
-    parser.add_argument("--wm", choices=["openbox", "none"], default="none")
-    parser.add_argument("--installed", action="store_true")
-    args = parser.parse_args()
-    work = tempfile.mkdtemp(prefix="trackfuse-e2e-")
+def run_main(run, args, prefix, cleanup=None):
+    """Runs run(session, trackfuse) in a fresh work folder, reports the way CTest reads it,
+    shows the program's log on a failure, and ends every process started on the way out."""
+    work = tempfile.mkdtemp(prefix=prefix)
     session = Session(args, work)
     try:
         run(session, os.path.abspath(args.trackfuse))
@@ -361,8 +358,18 @@ def main():
         print("0 passed, 1 failed")
         return 1
     finally:
+        if cleanup and session.env:
+            cleanup(session)
         session.stop_all()
         shutil.rmtree(work, ignore_errors=True)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("trackfuse")
+    parser.add_argument("--wm", choices=["openbox", "none"], default="none")
+    parser.add_argument("--installed", action="store_true")
+    return run_main(run, parser.parse_args(), "trackfuse-e2e-")
 
 
 if __name__ == "__main__":

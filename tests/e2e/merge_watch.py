@@ -9,29 +9,19 @@ Usage: merge_watch.py TRACKFUSE [--wm openbox|none]"""
 
 import argparse
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import driver  # noqa: E402
-from driver import Failure, check  # noqa: E402
+from driver import BOUND, Failure, check  # noqa: E402
 
 BAND = (8, 376, 402, 25)          # the band, in window pixels
 TRACK_BORDER = (104, 104, 104)
-BOUND = 120                        # seconds; reached only when something is really wrong
 
 
-def wait_for(what, predicate, timeout=BOUND):
-    deadline = time.time() + timeout
-    while time.time() < deadline:
-        value = predicate()
-        if value:
-            return value
-        time.sleep(0.1)
-    raise Failure(f"timed out waiting for {what}")
+def wait_for(what, probe):
+    return driver.wait_for(probe, "timed out waiting for " + what)
 
 
 def interpreters(session):
@@ -95,7 +85,7 @@ def run(session, trackfuse):
 
     session.start_display()
     if session.args.wm == "openbox":
-        session.start(["openbox"], env=session.env)
+        session.start_window_manager()
     session.app_log = os.path.join(work, "trackfuse.log")
     app = session.start([trackfuse], env=session.env, cwd=work, log=session.app_log)
     main = session.find_window("^Trackfuse$")
@@ -185,32 +175,19 @@ def run(session, trackfuse):
               "the output of a merge that outlived its window is complete")
 
 
+def end_interpreters(session):
+    for pid in interpreters(session):
+        try:
+            os.kill(pid, 9)
+        except ProcessLookupError:
+            pass
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("trackfuse")
     parser.add_argument("--wm", choices=["openbox", "none"], default="openbox")
-    args = parser.parse_args()
-    work = tempfile.mkdtemp(prefix="trackfuse-e2e-merge-")
-    session = driver.Session(args, work)
-    try:
-        run(session, os.path.abspath(args.trackfuse))
-        print("1 passed, 0 failed")
-        return 0
-    except (Failure, subprocess.TimeoutExpired) as error:
-        print(f"FAIL {error}", flush=True)
-        log = getattr(session, "app_log", None)
-        if log and os.path.exists(log):
-            print("trackfuse said:\n" + log_text(session)[-3000:], flush=True)
-        print("0 passed, 1 failed")
-        return 1
-    finally:
-        for pid in interpreters(session) if session.env else []:
-            try:
-                os.kill(pid, 9)
-            except ProcessLookupError:
-                pass
-        session.stop_all()
-        shutil.rmtree(work, ignore_errors=True)
+    return driver.run_main(run, parser.parse_args(), "trackfuse-e2e-merge-", end_interpreters)
 
 
 if __name__ == "__main__":
