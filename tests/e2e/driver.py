@@ -329,6 +329,29 @@ def run(session, trackfuse):
         small = session.wait_geometry(wid, lambda g: g[2:] == (WINDOW_W, WINDOW_H))
         check(small[2:] == (WINDOW_W, WINDOW_H), f"double click restores ({small[2]} x {small[3]})")
     else:
+        # Without a window manager the window keeps its size but takes the maximised look:
+        # square corners, drawn right into the corners the outline now lets through, never
+        # the key colour nor what was there before.
+        session.click(x + 20, y + 385)
+        session.x("xdotool", "mousemove", "--sync", str(x + 200), str(y + 15))
+        session.x("xdotool", "click", "--repeat", "2", "--delay", "80", "1")
+
+        def square():
+            pixel = session.screenshot("square")
+            row0 = pixel(x + w // 2, y)
+            corners = (pixel(x, y), pixel(x + w - 1, y))
+            return (row0, corners) if close_to(row0, (5, 105, 244)) and all(
+                c == row0 for c in corners) else None
+
+        try:
+            wait_for(square, "corners did not settle", timeout=min(BOUND, 60))
+        except Failure:
+            pass
+        pixel = session.screenshot("square")
+        corners = (pixel(x, y), pixel(x + w - 1, y))
+        check(all(c == pixel(x + w // 2, y) for c in corners),
+              f"maximised without a window manager, the corners show the title {corners}")
+        session.x("xdotool", "click", "--repeat", "2", "--delay", "80", "1")
         small = (x, y, w, h)
 
     # The close button ends the program.
