@@ -166,8 +166,15 @@ class Session:
 
     # Input goes to the X server in order and the program reads it in that order, so a click
     # or key needs no pause after it; what it causes is waited for where it matters.
-    def click(self, x, y, button=1):
+    def pointer_at(self, x, y):
+        """Moves the pointer and waits until the server reports it there: on a busy machine a
+        click sent right after a move could otherwise land where the pointer was before."""
         self.x("xdotool", "mousemove", "--sync", str(x), str(y))
+        wait_for(lambda: self.x("xdotool", "getmouselocation", "--shell").splitlines()[:2]
+                 == [f"X={x}", f"Y={y}"], f"the pointer did not get to {x},{y}")
+
+    def click(self, x, y, button=1):
+        self.pointer_at(x, y)
         self.x("xdotool", "click", str(button))
 
     def key(self, *keys):
