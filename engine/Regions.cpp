@@ -60,8 +60,13 @@ int SetWindowRgn(QWidget* window, HRGN region, bool redraw)
     } else {
         window->clearMask();
     }
-    if (redraw)
+    // The whole window is drawn again, children included: pixels that the new region lets
+    // through were left undrawn while the old one cut them away.
+    if (redraw) {
         window->update();
+        for (QWidget* child : window->findChildren<QWidget*>())
+            child->update();
+    }
     return 1;
 }
 

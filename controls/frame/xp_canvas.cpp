@@ -243,9 +243,11 @@ void xp_canvas::UserControl_Resize()
     }
 
     // Pending events, timer ticks among them, run here and may lay out again; such a nested
-    // run repaints without yielding, so runs cannot pile up.
+    // run repaints without yielding, so runs cannot pile up. The user's input waits for the
+    // layout to end: a layout runs inside activation and focus changes, and a click handled
+    // in there could open a dialog in the middle of them, where it would be lost.
     if (m_LayoutDepth == 1)
-        QCoreApplication::processEvents();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     --m_LayoutDepth;
     Q_EMIT Resize();
 }

@@ -166,8 +166,15 @@ class Session:
 
     # Input goes to the X server in order and the program reads it in that order, so a click
     # or key needs no pause after it; what it causes is waited for where it matters.
-    def click(self, x, y, button=1):
+    def pointer_at(self, x, y):
+        """Moves the pointer and waits until the server reports it there: on a busy machine a
+        click sent right after a move could otherwise land where the pointer was before."""
         self.x("xdotool", "mousemove", "--sync", str(x), str(y))
+        wait_for(lambda: self.x("xdotool", "getmouselocation", "--shell").splitlines()[:2]
+                 == [f"X={x}", f"Y={y}"], f"the pointer did not get to {x},{y}")
+
+    def click(self, x, y, button=1):
+        self.pointer_at(x, y)
         self.x("xdotool", "click", str(button))
 
     def key(self, *keys):
@@ -329,6 +336,29 @@ def run(session, trackfuse):
         small = session.wait_geometry(wid, lambda g: g[2:] == (WINDOW_W, WINDOW_H))
         check(small[2:] == (WINDOW_W, WINDOW_H), f"double click restores ({small[2]} x {small[3]})")
     else:
+        # Without a window manager the window keeps its size but takes the maximised look:
+        # square corners, drawn right into the corners the outline now lets through, never
+        # the key colour nor what was there before.
+        session.click(x + 20, y + 385)
+        session.x("xdotool", "mousemove", "--sync", str(x + 200), str(y + 15))
+        session.x("xdotool", "click", "--repeat", "2", "--delay", "80", "1")
+
+        def square():
+            pixel = session.screenshot("square")
+            row0 = pixel(x + w // 2, y)
+            corners = (pixel(x, y), pixel(x + w - 1, y))
+            return (row0, corners) if close_to(row0, (5, 105, 244)) and all(
+                c == row0 for c in corners) else None
+
+        try:
+            wait_for(square, "corners did not settle", timeout=min(BOUND, 60))
+        except Failure:
+            pass
+        pixel = session.screenshot("square")
+        corners = (pixel(x, y), pixel(x + w - 1, y))
+        check(all(c == pixel(x + w // 2, y) for c in corners),
+              f"maximised without a window manager, the corners show the title {corners}")
+        session.x("xdotool", "click", "--repeat", "2", "--delay", "80", "1")
         small = (x, y, w, h)
 
     # The close button ends the program.
