@@ -1,6 +1,8 @@
 #include "engine/Form.h"
 
+#include "engine/FormAccessibility.h"
 #include "engine/Screen.h"
+#include "engine/X11WindowPlace.h"
 
 #include <QEvent>
 #include <QPaintEvent>
@@ -11,6 +13,8 @@ namespace engine {
 Form::Form(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
 {
+    installFormAccessibility();
+    X11WindowPlace::install();
     m_Surface.setBackColor(palette().color(QPalette::Window));
     m_Surface.resize(size());
 }
