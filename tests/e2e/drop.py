@@ -100,8 +100,11 @@ def new_window(session, known, name, by="--name"):
     try:
         return wait_for(appeared, f"a new window named {name!r}")
     except Failure:
-        if os.environ.get("PLACE_DEBUG"):
-            session.x("import", "-window", "root", "/tmp/place_fail.png", timeout=30)
+        shots = os.environ.get("TRACKFUSE_E2E_SHOTS")
+        if shots:
+            os.makedirs(shots, exist_ok=True)
+            session.x("import", "-window", "root",
+                      os.path.join(shots, f"drop-{session.args.wm}-no-window.png"), timeout=30)
         raise
 
 
@@ -209,8 +212,12 @@ def run(session, trackfuse):
     session.click(window[0] + 184 + 36, window[1] + 40 + 16)
     session.answer_dialog("Output Path", output)
     want = b"".join(contents[p] for p in expected)
-    wait_for(lambda: os.path.exists(output) and os.path.getsize(output) == len(want),
-             "the merged file", timeout=60)
+    try:
+        wait_for(lambda: os.path.exists(output) and os.path.getsize(output) == len(want),
+                 "the merged file", timeout=60)
+    except Failure:
+        size = os.path.getsize(output) if os.path.exists(output) else None
+        raise Failure(f"the merged file: {size} bytes, expected {len(want)}")
     with open(output, "rb") as f:
         merged = f.read()
     check(merged == want, "the merged file holds every dropped file, a dropped folder as its "
