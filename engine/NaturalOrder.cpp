@@ -55,6 +55,12 @@ int naturalCompare(QStringView a, QStringView b)
     qsizetype i = 0;
     qsizetype j = 0;
     while (i < a.size() && j < b.size()) {
+        // Names of one folder mostly share long stretches; equal letters need no folding.
+        if (a[i] == b[j] && !isDigit(a[i])) {
+            ++i;
+            ++j;
+            continue;
+        }
         if (isDigit(a[i]) && isDigit(b[j])) {
             qsizetype valueA = 0;
             qsizetype valueB = 0;
