@@ -157,6 +157,27 @@ private Q_SLOTS:
         QTest::newRow("equal but for case or zeros: a fixed order")
             << QStringList{"a", "A", "t2", "t02"} << QStringList{"A", "a", "t02", "t2"};
     }
+    // Large folders sort through prepared keys; the order must be the comparison's own,
+    // punctuation beside digits, leading zeros and case included.
+    void sortAgreesWithTheComparison()
+    {
+        const QString alphabet = "aAbZz09 -_.:;@[`{~0001";
+        QStringList names;
+        quint32 seed = 12345;
+        for (int n = 0; n < 3000; ++n) {
+            QString name;
+            const int length = 1 + int((seed = seed * 1103515245 + 12345) >> 16) % 8;
+            for (int k = 0; k < length; ++k)
+                name +=
+                    alphabet.at(int((seed = seed * 1103515245 + 12345) >> 16) % alphabet.size());
+            names << name;
+        }
+        engine::sortNaturally(names);
+        for (qsizetype i = 0; i + 1 < names.size(); ++i)
+            QVERIFY2(engine::naturalCompare(names.at(i), names.at(i + 1)) <= 0,
+                     qPrintable(names.at(i) + " | " + names.at(i + 1)));
+    }
+
     void naturalOrder()
     {
         QFETCH(QStringList, names);
