@@ -85,18 +85,28 @@ def centre(geometry):
 
 
 def check_centred_over(session, box_wid, window, what):
-    box = session.geometry(box_wid)
-    bx, by = centre(box)
     wx, wy = centre(window)
-    check(abs(bx - wx) <= 3 and abs(by - wy) <= 3,
+
+    def centred(geometry):
+        bx, by = centre(geometry)
+        return abs(bx - wx) <= 3 and abs(by - wy) <= 3
+
+    # The box may still be taking its final size when it first appears.
+    box = session.wait_geometry(box_wid, centred, timeout=15)
+    check(centred(box),
           f"{what} opens centred over the window (box at {box[0]},{box[1]} size {box[2]} x "
           f"{box[3]}, window at {window[0]},{window[1]})")
 
 
-def new_window(session, known, name, by="--name"):
+def new_window(session, known, name, by="--name", fits=lambda geometry: True):
     def appeared():
-        fresh = visible_windows(session, name, by) - known
-        return sorted(fresh)[-1] if fresh else None
+        for wid in sorted(visible_windows(session, name, by) - known, reverse=True):
+            try:
+                if fits(session.geometry(wid)):
+                    return wid
+            except Failure:
+                pass  # gone again, such as a completion pop-up
+        return None
     try:
         return wait_for(appeared, f"a new window named {name!r}")
     except Failure:
@@ -199,7 +209,9 @@ def run(session, trackfuse):
     known = visible_windows(session, "trackfuse", by="--class")
     session.click(window[0] + 184 + 36, window[1] + 40 + 16)
     session.answer_dialog("Output Path", one)
-    message = new_window(session, known, "trackfuse", by="--class")
+    # The file dialog's completion pop-up is the program's too; the message box is the big one.
+    message = new_window(session, known, "trackfuse", by="--class",
+                         fits=lambda g: g[2] > 200 and g[3] > 60)
     check_centred_over(session, message, window, "the merge's message box")
     session.key("Return")
     wait_for(lambda: message not in visible_windows(session, "trackfuse", by="--class"),
