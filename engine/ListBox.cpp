@@ -201,6 +201,10 @@ void ListBox::dragEnterEvent(QDragEnterEvent* event)
 
 void ListBox::dragMoveEvent(QDragMoveEvent* event)
 {
+    // The latest paths read while the drag moves over the list stand in for the drop's too.
+    if (const QList<QUrl> urls = event->mimeData() ? event->mimeData()->urls() : QList<QUrl>();
+        !urls.isEmpty())
+        m_EnteredUrls = urls;
     if (m_DropMode == DropMode::Manual && carriesFiles(event->mimeData())) {
         event->setDropAction(Qt::CopyAction);
         event->accept();
