@@ -64,6 +64,9 @@ frmMerger::frmMerger(frmmain& main)
     menu1->menuAction()->setVisible(false);
     // It opens and closes with a separator line, which a menu would otherwise leave out.
     menu1->setSeparatorsCollapsible(false);
+    // The style draws the menu's border over its first and last rows; room above and below
+    // keeps the opening and closing lines in sight.
+    menu1->setContentsMargins(0, 3, 0, 3);
     Line1 = addLine(menu1, "Line1");
     menu1AddFile =
         addEntry(menu1, "menu1AddFile", QStringLiteral("A&dd Mp3 File"), QStringLiteral("Ctrl+A"));

@@ -12,6 +12,7 @@
 #include "engine/FolderListing.h"
 #include "engine/ListBox.h"
 #include "engine/MessageBox.h"
+#include "engine/PathIntake.h"
 #include "engine/PopupMenu.h"
 #include "engine/Process.h"
 #include "engine/Screen.h"
@@ -65,6 +66,9 @@ frmmain::frmmain(QWidget* parent)
     lstFiles->setObjectName(QStringLiteral("lstFiles"));
     placeTwips(lstFiles, 120, 1320, 7695, 4155);
     lstFiles->setOLEDropMode(engine::ListBox::DropMode::Manual);
+    lstFiles->setAccessibleName(QStringLiteral("Files to merge"));
+    lstFiles->setAccessibleDescription(
+        QStringLiteral("The files MERGE joins, in merge order. Drop files or folders here."));
 
     Label1 = new QLabel(QStringLiteral("Files: 0"), xp_canvas1);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -83,6 +87,10 @@ frmmain::frmmain(QWidget* parent)
     AddFile.DialogTitle = QStringLiteral("Add File");
     AddFile.Filter = kMp3Filter;
     AddFolder.DialogTitle = QStringLiteral("Add Folder");
+    // Any confirmed name adds the open folder's files, so the name field starts filled: open the
+    // folder, then Save. A name unlikely to occur in a folder's path, since the folder text
+    // drops every occurrence of it.
+    AddFolder.DefaultName = QStringLiteral("Add Folder");
     MergeOutput.DialogTitle = QStringLiteral("Output Path");
     MergeOutput.Filter = kMp3Filter;
 
@@ -295,6 +303,12 @@ void frmmain::lstFiles_MouseDown(int Button, int /*Shift*/, double /*X*/, double
 
 void frmmain::lstFiles_OLEDragDrop(const QMimeData* Data)
 {
-    lstFiles->AddItems(engine::ListBox::droppedFiles(Data, kMaxDropPaths));
+    AddPaths(engine::ListBox::droppedFiles(Data, kMaxDropPaths));
+}
+
+void frmmain::AddPaths(const QStringList& paths)
+{
+    const int room = engine::ListBox::kMaxEntries - lstFiles->ListCount();
+    lstFiles->AddItems(engine::expandFolders(paths, room));
     UpdateCount();
 }

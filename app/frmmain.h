@@ -49,6 +49,9 @@ public:
     void lstFiles_MouseDown(int Button, int Shift, double X, double Y);
     // Appends the dropped file paths. Connected directly: the data lives only during the drop.
     void lstFiles_OLEDragDrop(const QMimeData* Data);
+    // Appends paths handed over from outside (a drop, the command line): a folder adds its
+    // ordinary files at its place, in Add Folder's order. Sets the count label.
+    void AddPaths(const QStringList& paths);
 
     // The hidden menu holder, created at the first right press on the list; null before.
     frmMerger* MenuHolder() const { return m_MenuHolder.get(); }

@@ -52,7 +52,14 @@ QStringList CommonDialog::nameFilters(const QString& filter)
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         QString patterns = parts.at(i + 1);
         patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        result << QStringLiteral("%1 (%2)").arg(parts.at(i), patterns);
+        const QString& description = parts.at(i);
+        // A description that already ends with its patterns in brackets is shown as written;
+        // Qt reads the patterns from those brackets.
+        const QString shown = QLatin1Char('(') + patterns + QLatin1Char(')');
+        if (description.endsWith(shown))
+            result << description;
+        else
+            result << QStringLiteral("%1 (%2)").arg(description, patterns);
     }
     return result;
 }
@@ -81,6 +88,8 @@ QString CommonDialog::askPerson(Mode mode) const
         dialog.setNameFilters(filters);
     if (!FileName.isEmpty())
         dialog.selectFile(FileName);
+    else if (!DefaultName.isEmpty())
+        dialog.selectFile(DefaultName);
     if (dialog.exec() != QDialog::Accepted)
         return {};
     const QStringList files = dialog.selectedFiles();

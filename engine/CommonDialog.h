@@ -33,6 +33,8 @@ public:
     QString DialogTitle;
     QString Filter;
     QString FileName;
+    // Shown in the name field when FileName is empty, so that confirming needs no typing.
+    QString DefaultName;
 
     // The bare name of FileName, without its folder.
     QString FileTitle() const;

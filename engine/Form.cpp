@@ -1,7 +1,9 @@
 #include "engine/Form.h"
 
+#include "engine/FormAccessibility.h"
 #include "engine/Regions.h"
 #include "engine/Screen.h"
+#include "engine/X11WindowPlace.h"
 
 #include <QEvent>
 #include <QPaintEvent>
@@ -15,6 +17,8 @@ Form::Form(QWidget* parent)
     // Where a region cannot shape the window, what lies outside it must be transparent.
     if (!HasShapedWindows())
         setAttribute(Qt::WA_TranslucentBackground);
+    installFormAccessibility();
+    X11WindowPlace::install();
     m_Surface.setBackColor(palette().color(QPalette::Window));
     m_Surface.resize(size());
 }

@@ -1,11 +1,14 @@
 #include "engine/ListBox.h"
 
 #include "engine/InputCodes.h"
+#include "engine/ListEntryDelegate.h"
 
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QUrl>
+
+#include <utility>
 
 namespace engine {
 
@@ -14,7 +17,71 @@ ListBox::ListBox(QWidget* parent)
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSortingEnabled(false);
+    // One row's size serves all: adding and scrolling stay fast with a full list.
     setUniformItemSizes(true);
+    setTextElideMode(Qt::ElideMiddle);
+    m_Delegate = new ListEntryDelegate(this);
+    setItemDelegate(m_Delegate);
+    rebuildWidthTable();
+    connect(model(), &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) { widenFor(first, last); });
+    connect(model(), &QAbstractItemModel::rowsRemoved, this, &ListBox::measureAll);
+    connect(model(), &QAbstractItemModel::modelReset, this, &ListBox::measureAll);
+    connect(model(), &QAbstractItemModel::dataChanged, this, &ListBox::measureAll);
+}
+
+void ListBox::rebuildWidthTable()
+{
+    const QFontMetrics metrics(font());
+    for (int c = 0; c < int(m_CharWidths.size()); ++c)
+        m_CharWidths[c] = metrics.horizontalAdvance(QChar(c));
+}
+
+int ListBox::textWidth(const QString& text) const
+{
+    int width = 0;
+    for (const QChar c : text) {
+        if (c.unicode() >= m_CharWidths.size())
+            return QFontMetrics(font()).horizontalAdvance(text);
+        width += m_CharWidths[c.unicode()];
+    }
+    return width;
+}
+
+void ListBox::widenFor(int first, int last)
+{
+    int widest = m_WidestText;
+    for (int row = first; row <= last; ++row)
+        widest = std::max(widest, textWidth(item(row)->text()));
+    setWidest(widest);
+}
+
+void ListBox::measureAll()
+{
+    int widest = 0;
+    for (int row = 0; row < count(); ++row)
+        widest = std::max(widest, textWidth(item(row)->text()));
+    setWidest(widest);
+}
+
+void ListBox::setWidest(int pixels)
+{
+    if (pixels == m_WidestText)
+        return;
+    m_WidestText = pixels;
+    m_Delegate->setTextWidth(pixels);
+    // The rows' size is cached from one row; a new widest entry needs a new layout.
+    scheduleDelayedItemsLayout();
+}
+
+void ListBox::changeEvent(QEvent* event)
+{
+    QListWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        rebuildWidthTable();
+        m_WidestText = -1;
+        measureAll();
+    }
 }
 
 QString ListBox::List(int index) const
@@ -120,6 +187,10 @@ void ListBox::mousePressEvent(QMouseEvent* event)
 
 void ListBox::dragEnterEvent(QDragEnterEvent* event)
 {
+    // Over X11 a drop's data is fetched from the drag source again at the drop, and that
+    // fetch can come back empty although the same drag's data read fine on entering; the
+    // paths read here stand in for them then.
+    m_EnteredUrls = event->mimeData() ? event->mimeData()->urls() : QList<QUrl>();
     if (m_DropMode == DropMode::Manual && carriesFiles(event->mimeData())) {
         event->setDropAction(Qt::CopyAction);
         event->accept();
@@ -130,6 +201,10 @@ void ListBox::dragEnterEvent(QDragEnterEvent* event)
 
 void ListBox::dragMoveEvent(QDragMoveEvent* event)
 {
+    // The latest paths read while the drag moves over the list stand in for the drop's too.
+    if (const QList<QUrl> urls = event->mimeData() ? event->mimeData()->urls() : QList<QUrl>();
+        !urls.isEmpty())
+        m_EnteredUrls = urls;
     if (m_DropMode == DropMode::Manual && carriesFiles(event->mimeData())) {
         event->setDropAction(Qt::CopyAction);
         event->accept();
@@ -146,7 +221,20 @@ void ListBox::dropEvent(QDropEvent* event)
     }
     event->setDropAction(Qt::CopyAction);
     event->accept();
+    const QList<QUrl> entered = std::exchange(m_EnteredUrls, {});
+    if (event->mimeData()->urls().isEmpty() && !entered.isEmpty()) {
+        QMimeData readOnEntering;
+        readOnEntering.setUrls(entered);
+        Q_EMIT OLEDragDrop(&readOnEntering);
+        return;
+    }
     Q_EMIT OLEDragDrop(event->mimeData());
+}
+
+void ListBox::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    m_EnteredUrls.clear();
+    QListWidget::dragLeaveEvent(event);
 }
 
 } // namespace engine

@@ -2,15 +2,22 @@
 
 #include <QListWidget>
 #include <QStringList>
+#include <QUrl>
+
+#include <array>
 
 class QMimeData;
 
 namespace engine {
 
+class ListEntryDelegate;
+
 // A list box of text entries in the form designer's terms: a 16-bit signed count and
 // indexes, one selection, -1 when none, no sorting, duplicates allowed.
 // A right press is reported through MouseDown and does not change the selection.
 // With OLEDropMode manual, drops of file paths are accepted and reported through OLEDragDrop.
+// Long entries: the horizontal scroll range reaches the end of the widest entry, entries past
+// a width limit are cut in the middle, and every entry's tooltip is its whole text.
 class ListBox : public QListWidget
 {
     Q_OBJECT
@@ -47,6 +54,9 @@ public:
     void setOLEDropMode(DropMode mode);
     DropMode OLEDropMode() const { return m_DropMode; }
 
+    // The width in pixels of the widest entry's text, which the rows are drawn at.
+    int widestTextWidth() const { return m_WidestText; }
+
 Q_SIGNALS:
     // Button: 1 left, 2 right, 4 middle; Shift: 1 Shift, 2 Ctrl, 4 Alt; X, Y in pixels.
     void MouseDown(int button, int shift, double x, double y);
@@ -57,9 +67,23 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    // Text widths add up from a table of character widths for Latin-1, which is far faster
+    // than shaping each entry, and measure other text whole.
+    int textWidth(const QString& text) const;
+    void rebuildWidthTable();
+    void widenFor(int first, int last);
+    void measureAll();
+    void setWidest(int pixels);
+
     DropMode m_DropMode = DropMode::None;
+    QList<QUrl> m_EnteredUrls;
+    ListEntryDelegate* m_Delegate = nullptr;
+    std::array<int, 256> m_CharWidths{};
+    int m_WidestText = 0;
 };
 
 } // namespace engine

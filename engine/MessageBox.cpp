@@ -1,5 +1,7 @@
 #include "engine/MessageBox.h"
 
+#include "engine/CentredDialog.h"
+
 #include <QCoreApplication>
 #include <QMessageBox>
 
@@ -26,7 +28,9 @@ void ShowError(QWidget* parent, const QString& text)
         sink()(text);
         return;
     }
-    QMessageBox::critical(parent, QCoreApplication::applicationName(), text);
+    CentredDialog<QMessageBox> box(QMessageBox::Critical, QCoreApplication::applicationName(), text,
+                                   QMessageBox::Ok, parent);
+    box.exec();
 }
 
 } // namespace engine

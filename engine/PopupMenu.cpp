@@ -14,7 +14,10 @@ PopupMenuRunner& runner()
 
 } // namespace
 
-void setPopupMenuRunner(PopupMenuRunner runner_) { runner() = std::move(runner_); }
+void setPopupMenuRunner(PopupMenuRunner runner_)
+{
+    runner() = std::move(runner_);
+}
 
 void PopupMenu(QMenu& menu, QPoint screenPoint)
 {

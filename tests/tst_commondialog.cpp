@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,8 +23,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("filter");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("one type") << "Mp3 File(*.mp3)|*.mp3"
-                                  << QStringList{"Mp3 File(*.mp3) (*.mp3)"};
+        QTest::newRow("patterns already in the description")
+            << "Mp3 File(*.mp3)|*.mp3" << QStringList{"Mp3 File(*.mp3)"};
+        QTest::newRow("other patterns in the description")
+            << "Mp3 File(*.mp3)|*.mp2" << QStringList{"Mp3 File(*.mp3) (*.mp2)"};
         QTest::newRow("two types, several patterns")
             << "Audio|*.mp3;*.wav|All|*" << QStringList{"Audio (*.mp3 *.wav)", "All (*)"};
         QTest::newRow("empty") << "" << QStringList{};
@@ -104,13 +108,39 @@ private Q_SLOTS:
             QCOMPARE(shown->fileMode(), QFileDialog::AnyFile);
             QVERIFY(shown->testOption(QFileDialog::DontConfirmOverwrite));
             QVERIFY(shown->defaultSuffix().isEmpty());
-            QCOMPARE(shown->nameFilters(), QStringList{"Mp3 File(*.mp3) (*.mp3)"});
+            QCOMPARE(shown->nameFilters(), QStringList{"Mp3 File(*.mp3)"});
             shown->selectFile(typed);
             QMetaObject::invokeMethod(shown, "accept");
         });
         save ? dialog.ShowSave() : dialog.ShowOpen();
         QVERIFY(seen);
         QCOMPARE(dialog.FileName, typed);
+    }
+
+    // The folder dialog starts with a name: opening a folder and confirming is enough.
+    void defaultNameConfirmedWithoutTyping()
+    {
+        QTemporaryDir dir;
+        const QString before = QDir::currentPath();
+        CommonDialog dialog(nullptr);
+        dialog.DialogTitle = "Add Folder";
+        dialog.DefaultName = "Add Folder";
+        QString shownName;
+        QTimer::singleShot(0, [&] {
+            auto* shown = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QVERIFY(shown);
+            if (auto* edit = shown->findChild<QLineEdit*>("fileNameEdit"))
+                shownName = edit->text();
+            // The person opens the folder, then presses Save.
+            shown->setDirectory(dir.path());
+            QMetaObject::invokeMethod(shown, "accept");
+        });
+        dialog.ShowSave();
+        QDir::setCurrent(before);
+        QCOMPARE(shownName, QString("Add Folder"));
+        QCOMPARE(QDir(QFileInfo(dialog.FileName).absolutePath()).canonicalPath(),
+                 QDir(dir.path()).canonicalPath());
+        QCOMPARE(dialog.FileTitle(), QString("Add Folder"));
     }
 };
 

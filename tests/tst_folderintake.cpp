@@ -157,6 +157,27 @@ private Q_SLOTS:
         QTest::newRow("equal but for case or zeros: a fixed order")
             << QStringList{"a", "A", "t2", "t02"} << QStringList{"A", "a", "t02", "t2"};
     }
+    // Large folders sort through prepared keys; the order must be the comparison's own,
+    // punctuation beside digits, leading zeros and case included.
+    void sortAgreesWithTheComparison()
+    {
+        const QString alphabet = "aAbZz09 -_.:;@[`{~0001";
+        QStringList names;
+        quint32 seed = 12345;
+        for (int n = 0; n < 3000; ++n) {
+            QString name;
+            const int length = 1 + int((seed = seed * 1103515245 + 12345) >> 16) % 8;
+            for (int k = 0; k < length; ++k)
+                name +=
+                    alphabet.at(int((seed = seed * 1103515245 + 12345) >> 16) % alphabet.size());
+            names << name;
+        }
+        engine::sortNaturally(names);
+        for (qsizetype i = 0; i + 1 < names.size(); ++i)
+            QVERIFY2(engine::naturalCompare(names.at(i), names.at(i + 1)) <= 0,
+                     qPrintable(names.at(i) + " | " + names.at(i + 1)));
+    }
+
     void naturalOrder()
     {
         QFETCH(QStringList, names);
@@ -338,24 +359,46 @@ private Q_SLOTS:
         QCOMPARE(window.lstFiles->ListCount(), accepted ? localFiles : 0);
     }
 
+    // A dropped folder adds its ordinary files at its place among the dropped items, in Add
+    // Folder's order; a folder as an entry would only make the merge fail.
     void dropOfFilesAndAFolder()
     {
         QTemporaryDir dir;
         touch(dir.path() + "/b.mp3");
         touch(dir.path() + "/a.mp3");
-        QDir(dir.path()).mkdir("folder");
+        const QString folder = dir.path() + "/folder";
+        QVERIFY(QDir().mkpath(folder + "/sub"));
+        touch(folder + "/t10.mp3");
+        touch(folder + "/t2.mp3");
+        touch(folder + "/.hidden");
+        touch(folder + "/sub/deep.mp3");
         frmmain window;
         window.lstFiles->AddItems({"/m/first.mp3", "/m/second.mp3"});
         window.lstFiles->setListIndex(0);
         // The drag source's order, not the file system's.
-        const QStringList dropped{dir.path() + "/b.mp3", dir.path() + "/folder",
-                                  dir.path() + "/a.mp3"};
+        const QStringList dropped{dir.path() + "/b.mp3", folder, dir.path() + "/a.mp3"};
         std::unique_ptr<QMimeData> data(filesData(dropped));
         QVERIFY(dragAndDrop(*window.lstFiles, *data));
         QCOMPARE(window.lstFiles->entries(),
-                 QStringList({"/m/first.mp3", "/m/second.mp3"}) + dropped);
+                 QStringList({"/m/first.mp3", "/m/second.mp3", dir.path() + "/b.mp3",
+                              folder + "/t2.mp3", folder + "/t10.mp3", dir.path() + "/a.mp3"}));
         QCOMPARE(window.lstFiles->ListIndex(), 0);
-        QCOMPARE(window.Label1->text(), QString("Files: 5"));
+        QCOMPARE(window.Label1->text(), QString("Files: 6"));
+    }
+
+    // Paths from outside the program go through the same intake as a drop.
+    void addPathsExpandsFoldersUpToTheListLimit()
+    {
+        QTemporaryDir dir;
+        for (const QString& name : QStringList{"c", "a", "b"})
+            touch(dir.path() + "/" + name);
+        frmmain window;
+        const int prefilled = engine::ListBox::kMaxEntries - 2;
+        window.lstFiles->AddItems(numbered("/m/", prefilled));
+        window.AddPaths({dir.path(), "/m/after"});
+        QCOMPARE(window.lstFiles->entries().mid(prefilled),
+                 QStringList({dir.path() + "/a", dir.path() + "/b"}));
+        QCOMPARE(window.Label1->text(), QString("Files: 32767"));
     }
 
     void dropWithoutFilesSetsTheLabelOnly()

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -108,6 +109,23 @@ QString describe(const QAction* action)
 }
 
 } // namespace
+
+// Whether a separator's line shows on the menu as drawn: across the middle of its row some
+// pixel differs from the plain background just below the row, away from the menu's border.
+bool lineDrawn(QMenu& menu, QAction* separator)
+{
+    const QRect row = menu.actionGeometry(separator);
+    if (row.isEmpty())
+        return false;
+    const QImage shot = menu.grab().toImage();
+    const int x = shot.width() / 2;
+    const QRgb background = shot.pixel(x, std::min(row.bottom() + 2, shot.height() - 3));
+    for (int y = std::max(row.top(), 2); y <= std::min(row.bottom(), shot.height() - 3); ++y) {
+        if (shot.pixel(x, y) != background)
+            return true;
+    }
+    return false;
+}
 
 class tst_listmenu : public QObject
 {
@@ -234,8 +252,8 @@ private Q_SLOTS:
             QMenu* menu = f.window.MenuHolder()->menu1;
             wasVisible = menu->isVisible();
             shownAt = menu->pos();
-            firstLineShown = !menu->actionGeometry(f.window.MenuHolder()->Line1).isEmpty();
-            lastLineShown = !menu->actionGeometry(f.window.MenuHolder()->line3).isEmpty();
+            firstLineShown = lineDrawn(*menu, f.window.MenuHolder()->Line1);
+            lastLineShown = lineDrawn(*menu, f.window.MenuHolder()->line3);
             // The letter marked in "Move &Up" chooses the entry.
             QTest::keyClick(menu, Qt::Key_U);
         });

@@ -1,0 +1,63 @@
+#include "engine/ListEntryDelegate.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QHelpEvent>
+#include <QStyle>
+#include <QToolTip>
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+
+// The room a row leaves around its text, as the style draws it.
+int textMargins(const QStyleOptionViewItem& option)
+{
+    const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+    return 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, &option, option.widget) + 1);
+}
+
+} // namespace
+
+ListEntryDelegate::ListEntryDelegate(QObject* parent)
+    : QStyledItemDelegate(parent)
+{
+}
+
+QString ListEntryDelegate::shownText(const QString& text, const QFontMetrics& metrics, int width)
+{
+    return metrics.elidedText(text, Qt::ElideMiddle, width);
+}
+
+QSize ListEntryDelegate::sizeHint(const QStyleOptionViewItem& option,
+                                  const QModelIndex& index) const
+{
+    // Every row is as wide as the widest entry; the list asks one row only (uniform sizes).
+    QSize hint = QStyledItemDelegate::sizeHint(option, index);
+    hint.setWidth(std::min(m_TextWidth, kMaxTextWidth) + textMargins(option));
+    return hint;
+}
+
+bool ListEntryDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
+                                  const QStyleOptionViewItem& option, const QModelIndex& index)
+{
+    if (event->type() != QEvent::ToolTip || !view || !index.isValid())
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    QToolTip::showText(event->globalPos(), index.data(Qt::DisplayRole).toString(), view->viewport(),
+                       view->visualRect(index));
+    return true;
+}
+
+void ListEntryDelegate::initStyleOption(QStyleOptionViewItem* option,
+                                        const QModelIndex& index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (option->rect.isEmpty())
+        return;
+    const int room = option->rect.width() - textMargins(*option);
+    option->text = shownText(option->text, option->fontMetrics, room);
+}
+
+} // namespace engine

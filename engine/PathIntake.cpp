@@ -1,0 +1,30 @@
+#include "engine/PathIntake.h"
+
+#include "engine/FolderListing.h"
+
+#include <QFileInfo>
+
+namespace engine {
+
+QStringList expandFolders(const QStringList& paths, qsizetype limit)
+{
+    QStringList entries;
+    for (const QString& path : paths) {
+        if (entries.size() >= limit)
+            break;
+        if (!QFileInfo(path).isDir()) {
+            entries << path;
+            continue;
+        }
+        // A folder as an entry would only make the merge fail; its files are what was meant.
+        const QString prefix = path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
+        for (const QString& name : listOrdinaryFiles(path)) {
+            if (entries.size() >= limit)
+                break;
+            entries << prefix + name;
+        }
+    }
+    return entries;
+}
+
+} // namespace engine

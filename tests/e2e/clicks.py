@@ -1,0 +1,75 @@
+#!/usr/bin/env python3
+"""Clicks on a skinned button right after a dialog closed, on a private Xvfb display: each
+click on Add Mp3 File must open its dialog again, however soon it follows the last one's
+closing. With openbox and without a window manager.
+
+Usage: clicks.py TRACKFUSE [--wm openbox|none] [--rounds N]"""
+
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from driver import Failure, Session, check, WINDOW_W, WINDOW_H  # noqa: E402
+from drop import visible_windows, wait_for, wait_for_window_manager  # noqa: E402
+
+
+def run(session, trackfuse, rounds):
+    session.start_display()
+    if session.args.wm == "openbox":
+        session.start(["openbox"], env=session.env)
+        wait_for_window_manager(session)
+    session.app_log = os.path.join(session.work, "trackfuse.log")
+    session.start([trackfuse], env=session.env, cwd=session.work, log=session.app_log)
+    wid = session.find_window("^Trackfuse$")
+    x, y, _, _ = session.wait_geometry(wid, lambda g: g[2:] == (WINDOW_W, WINDOW_H))
+    button = (x + 16 + 40, y + 40 + 16)
+    session.x("xdotool", "mousemove", "--sync", str(button[0]), str(button[1]))
+    lost = 0
+    for _ in range(rounds):
+        # One click, as a person gives it; the dialog must come.
+        session.x("xdotool", "click", "1")
+        try:
+            wait_for(lambda: visible_windows(session, "^Add File$"), "the Add File dialog",
+                     timeout=15)
+        except Failure:
+            lost += 1
+            continue
+        dialog = sorted(visible_windows(session, "^Add File$"))[-1]
+        dx, dy, dw, _ = session.geometry(dialog)
+        # Without a window manager the keyboard follows the pointer.
+        session.x("xdotool", "mousemove", "--sync", str(dx + dw // 2), str(dy + 10))
+        session.x("xdotool", "key", "Escape")
+        wait_for(lambda: not visible_windows(session, "^Add File$"), "the dialog to close")
+        session.x("xdotool", "mousemove", "--sync", str(button[0]), str(button[1]))
+    check(lost == 0, f"every click right after a dialog closed opened the dialog again "
+          f"({lost} of {rounds} lost)")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("trackfuse")
+    parser.add_argument("--wm", choices=["openbox", "none"], default="none")
+    parser.add_argument("--rounds", type=int, default=30)
+    args = parser.parse_args()
+    args.installed = False
+    work = tempfile.mkdtemp(prefix="trackfuse-clicks-")
+    session = Session(args, work)
+    try:
+        run(session, os.path.abspath(args.trackfuse), args.rounds)
+        print("1 passed, 0 failed")
+        return 0
+    except (Failure, subprocess.TimeoutExpired) as error:
+        print(f"FAIL {error}", flush=True)
+        print("0 passed, 1 failed")
+        return 1
+    finally:
+        session.stop_all()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
