@@ -7,14 +7,12 @@ the seven buttons are named push buttons.
 Usage: dbus-run-session -- atspi.py TRACKFUSE"""
 
 import os
-import shutil
-import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from driver import Failure, Session, check  # noqa: E402
+import driver  # noqa: E402
+from driver import Failure, check  # noqa: E402
 
 import pyatspi  # noqa: E402
 
@@ -77,23 +75,9 @@ def main():
     if len(sys.argv) != 2:
         print(__doc__)
         return 2
-    work = tempfile.mkdtemp(prefix="trackfuse-atspi-")
-    session = Session(Args(), work)
-    try:
-        run(session, os.path.abspath(sys.argv[1]))
-        print("1 passed, 0 failed")
-        return 0
-    except (Failure, subprocess.TimeoutExpired) as error:
-        print(f"FAIL {error}", flush=True)
-        log = getattr(session, "app_log", None)
-        if log and os.path.exists(log):
-            with open(log, errors="replace") as f:
-                print("trackfuse said:\n" + f.read()[-3000:], flush=True)
-        print("0 passed, 1 failed")
-        return 1
-    finally:
-        session.stop_all()
-        shutil.rmtree(work, ignore_errors=True)
+    args = Args()
+    args.trackfuse = sys.argv[1]
+    return driver.run_main(run, args, "trackfuse-atspi-")
 
 
 if __name__ == "__main__":

@@ -7,13 +7,11 @@ Usage: clicks.py TRACKFUSE [--wm openbox|none] [--rounds N]"""
 
 import argparse
 import os
-import shutil
-import subprocess
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from driver import Failure, Session, check, WINDOW_W, WINDOW_H  # noqa: E402
+import driver  # noqa: E402
+from driver import Failure, check, WINDOW_W, WINDOW_H  # noqa: E402
 from drop import visible_windows, wait_for, wait_for_window_manager  # noqa: E402
 
 
@@ -56,19 +54,8 @@ def main():
     parser.add_argument("--rounds", type=int, default=30)
     args = parser.parse_args()
     args.installed = False
-    work = tempfile.mkdtemp(prefix="trackfuse-clicks-")
-    session = Session(args, work)
-    try:
-        run(session, os.path.abspath(args.trackfuse), args.rounds)
-        print("1 passed, 0 failed")
-        return 0
-    except (Failure, subprocess.TimeoutExpired) as error:
-        print(f"FAIL {error}", flush=True)
-        print("0 passed, 1 failed")
-        return 1
-    finally:
-        session.stop_all()
-        shutil.rmtree(work, ignore_errors=True)
+    return driver.run_main(lambda session, trackfuse: run(session, trackfuse, args.rounds),
+                           args, "trackfuse-clicks-")
 
 
 if __name__ == "__main__":

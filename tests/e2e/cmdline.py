@@ -9,14 +9,13 @@ folder. --screenshot: also saves a picture of the window with its two files list
 
 import argparse
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from driver import WINDOW_H, WINDOW_W, Failure, Session, check, close_to  # noqa: E402
+import driver  # noqa: E402
+from driver import WINDOW_H, WINDOW_W, Failure, check, close_to  # noqa: E402
 
 ACTIVE_TITLE = (0, 101, 253)  # the title strip's art at mid-width, row 22, when active
 
@@ -93,24 +92,9 @@ def main():
     parser.add_argument("--screenshot")
     args = parser.parse_args()
     args.wm = "none"
-    work = tempfile.mkdtemp(prefix="trackfuse-cmdline-")
-    session = Session(args, work)
-    try:
-        shot = os.path.abspath(args.screenshot) if args.screenshot else None
-        run(session, os.path.abspath(args.trackfuse), shot)
-        print("1 passed, 0 failed")
-        return 0
-    except (Failure, subprocess.TimeoutExpired) as error:
-        print(f"FAIL {error}", flush=True)
-        log = getattr(session, "app_log", None)
-        if log and os.path.exists(log):
-            with open(log, errors="replace") as f:
-                print("trackfuse said:\n" + f.read()[-3000:], flush=True)
-        print("0 passed, 1 failed")
-        return 1
-    finally:
-        session.stop_all()
-        shutil.rmtree(work, ignore_errors=True)
+    shot = os.path.abspath(args.screenshot) if args.screenshot else None
+    return driver.run_main(lambda session, trackfuse: run(session, trackfuse, shot), args,
+                           "trackfuse-cmdline-")
 
 
 if __name__ == "__main__":

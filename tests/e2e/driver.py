@@ -370,21 +370,22 @@ def run(session, trackfuse):
     check(app.returncode == 0, "close button ends the program")
 
 
-def run_main(run, args, prefix, cleanup=None):
+def run_main(run, args, prefix, cleanup=None, session_class=None, logs=("app_log",)):
     """Runs run(session, trackfuse) in a fresh work folder, reports the way CTest reads it,
     shows the program's log on a failure, and ends every process started on the way out."""
     work = tempfile.mkdtemp(prefix=prefix)
-    session = Session(args, work)
+    session = (session_class or Session)(args, work)
     try:
         run(session, os.path.abspath(args.trackfuse))
         print("1 passed, 0 failed")
         return 0
     except (Failure, subprocess.TimeoutExpired) as error:
         print(f"FAIL {error}", flush=True)
-        log = getattr(session, "app_log", None)
-        if log and os.path.exists(log):
-            with open(log, errors="replace") as f:
-                print("trackfuse said:\n" + f.read()[-3000:], flush=True)
+        for name in logs:
+            log = getattr(session, name, None)
+            if log and os.path.exists(log):
+                with open(log, errors="replace") as f:
+                    print(f"{os.path.basename(log)} said:\n" + f.read()[-3000:], flush=True)
         print("0 passed, 1 failed")
         return 1
     finally:

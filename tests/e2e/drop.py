@@ -11,14 +11,13 @@ Usage: drop.py TRACKFUSE DRAG_SOURCE [--wm openbox|none]"""
 import argparse
 import os
 import select
-import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from driver import Failure, Session, check, WINDOW_W, WINDOW_H  # noqa: E402
+import driver  # noqa: E402
+from driver import Failure, check, WINDOW_W, WINDOW_H  # noqa: E402
 
 LIST_LEFT, LIST_TOP, LIST_W, LIST_H = 8, 88, 513, 277
 
@@ -245,23 +244,7 @@ def main():
     parser.add_argument("--wm", choices=["openbox", "none"], default="none")
     args = parser.parse_args()
     args.installed = False
-    work = tempfile.mkdtemp(prefix="trackfuse-drop-")
-    session = Session(args, work)
-    try:
-        run(session, os.path.abspath(args.trackfuse))
-        print("1 passed, 0 failed")
-        return 0
-    except (Failure, subprocess.TimeoutExpired) as error:
-        print(f"FAIL {error}", flush=True)
-        log = getattr(session, "app_log", None)
-        if log and os.path.exists(log):
-            with open(log, errors="replace") as f:
-                print("trackfuse said:\n" + f.read()[-3000:], flush=True)
-        print("0 passed, 1 failed")
-        return 1
-    finally:
-        session.stop_all()
-        shutil.rmtree(work, ignore_errors=True)
+    return driver.run_main(run, args, "trackfuse-drop-")
 
 
 if __name__ == "__main__":

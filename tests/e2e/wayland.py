@@ -12,12 +12,11 @@ Waits for conditions only, each with the generous bound of driver.py."""
 import argparse
 import glob
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import driver  # noqa: E402
 from driver import (BOUND, SCREEN_H, SCREEN_W, WINDOW_H, WINDOW_W, Failure,  # noqa: E402
                     Session, check, close_to, wait_for)
 
@@ -202,23 +201,8 @@ def main():
     args = parser.parse_args()
     args.wm = "weston"
     args.installed = False
-    work = tempfile.mkdtemp(prefix="trackfuse-wayland-")
-    session = WaylandSession(args, work)
-    try:
-        run(session, os.path.abspath(args.trackfuse))
-        print("1 passed, 0 failed")
-        return 0
-    except (Failure, subprocess.TimeoutExpired) as error:
-        print(f"FAIL {error}", flush=True)
-        for log in (getattr(session, "app_log", None), getattr(session, "weston_log", None)):
-            if log and os.path.exists(log):
-                with open(log, errors="replace") as f:
-                    print(f"{os.path.basename(log)} said:\n" + f.read()[-3000:], flush=True)
-        print("0 passed, 1 failed")
-        return 1
-    finally:
-        session.stop_all()
-        shutil.rmtree(work, ignore_errors=True)
+    return driver.run_main(run, args, "trackfuse-wayland-", session_class=WaylandSession,
+                           logs=("app_log", "weston_log"))
 
 
 if __name__ == "__main__":
