@@ -113,7 +113,12 @@ frmmain::frmmain(QWidget* parent)
     setTabOrder(Command3, lstFiles);
 }
 
-frmmain::~frmmain() = default;
+frmmain::~frmmain()
+{
+    // The list is emptied after this window's members are gone; its changes must not reach the
+    // band's handler by then.
+    lstFiles->model()->disconnect(this);
+}
 
 xpcmdbutton* frmmain::makeCommandButton(const QString& name, int left, int top, int width,
                                         int height)

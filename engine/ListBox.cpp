@@ -30,6 +30,13 @@ ListBox::ListBox(QWidget* parent)
     connect(model(), &QAbstractItemModel::dataChanged, this, &ListBox::measureAll);
 }
 
+// The base class empties the model after this part of the object is gone; its signals must
+// not reach the slots above by then.
+ListBox::~ListBox()
+{
+    model()->disconnect(this);
+}
+
 void ListBox::rebuildWidthTable()
 {
     const QFontMetrics metrics(font());

@@ -32,6 +32,7 @@ public:
     };
 
     explicit ListBox(QWidget* parent = nullptr);
+    ~ListBox() override;
 
     int ListCount() const { return count(); }
     QString List(int index) const;

@@ -328,10 +328,24 @@ void TestInterpreterProgress::hugeScriptsStaySmall()
     const int sink = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     QVERIFY(sink >= 0);
     const Spawned run = spawnWithOutput({script}, sink);
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer's own memory comes first; what the script adds is measured over a run of a
+    // one-line script instead.
+    const QString small = m_dir + "/small.bat";
+    {
+        QFile file(small);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("rem\r\n");
+    }
+    const long limitKib = spawnWithOutput({small}, sink).maxRssKib + 16 * 1024;
+#else
+    const long limitKib = 64 * 1024;
+#endif
     ::close(sink);
     QCOMPARE(run.status, exitCode);
     // The whole script is never held: peak memory stays far below its size.
-    QVERIFY2(run.maxRssKib < 64 * 1024, qPrintable(QString::number(run.maxRssKib)));
+    QVERIFY2(run.maxRssKib < limitKib,
+             qPrintable(QString("%1 KiB, limit %2 KiB").arg(run.maxRssKib).arg(limitKib)));
 }
 
 QTEST_GUILESS_MAIN(TestInterpreterProgress)

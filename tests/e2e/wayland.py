@@ -17,8 +17,8 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import driver  # noqa: E402
-from driver import (BOUND, SCREEN_H, SCREEN_W, WINDOW_H, WINDOW_W, Failure,  # noqa: E402
-                    Session, check, close_to, wait_for)
+from driver import (BOUND, SCREEN_H, SCREEN_W, WINDOW_H, WINDOW_W, Session,  # noqa: E402
+                    check, close_to, wait_for)
 
 # The title's last row (28) and the borders' outer columns and row, active and inactive.
 TITLE_ROW_28 = ((0, 67, 207), (122, 147, 223))
@@ -185,14 +185,19 @@ def run(session, trackfuse):
     check(merged == contents["a.mp3"] + contents["b.mp3"],
           "merged file is a.mp3 then b.mp3, byte for byte")
 
-    # Exit by its access key: the keyboard is back with the window once the dialog is gone.
-    # (Here the first click after the output dialog is lost; a known fault of its own.)
-    session.key("alt+x")
-    try:
-        app.wait(timeout=BOUND)
-    except subprocess.TimeoutExpired:
-        raise Failure("Alt+X did not end the program")
-    check(app.returncode == 0, "Alt+X ends the program")
+    # Exit with the Exit button. weston gives the keyboard back to no window once the output
+    # dialog closes, and the first click after it only activates the window (an open fault
+    # noted in the README), so the button is pressed until the program ends.
+    def ended():
+        session.click(x + 256 + 36, y + 40 + 16)
+        try:
+            app.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            return False
+        return True
+
+    wait_for(ended, "the Exit button did not end the program")
+    check(app.returncode == 0, "the Exit button ends the program")
 
 
 def main():
