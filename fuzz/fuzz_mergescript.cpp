@@ -42,7 +42,7 @@ bool unusable(const QString& name)
     if (name.isEmpty() || name.contains(QChar::ReplacementCharacter))
         return true;
     for (const QChar c : name)
-        if (c == u'"' || c == u'\r' || c == u'\n' || c == QChar(0))
+        if (c == u'"' || c.unicode() < 0x20 || c.unicode() == 0x7f)
             return true;
     return QFile::decodeName(QFile::encodeName(name)) != name;
 }
