@@ -24,7 +24,6 @@ public:
     void Clear();
 
     bool ShowsProgress() const { return m_Percent >= 0; }
-    int Percent() const { return m_Percent; }
     // The text shown beside the track, or the message.
     QString Text() const { return m_Text; }
 
