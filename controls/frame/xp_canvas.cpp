@@ -16,6 +16,7 @@
 #include "engine/Screen.h"
 #include "engine/SystemMove.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QChildEvent>
 #include <QFocusEvent>
@@ -246,8 +247,14 @@ void xp_canvas::UserControl_Resize()
     // run repaints without yielding, so runs cannot pile up. The user's input waits for the
     // layout to end: a layout runs inside activation and focus changes, and a click handled
     // in there could open a dialog in the middle of them, where it would be lost.
-    if (m_LayoutDepth == 1)
+    if (m_LayoutDepth == 1) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        // The input held back waits in a queue of its own that the event loop does not count
+        // as pending (so on X11): without a wake-up it would run only once the display sends
+        // something else, and a click whose release came in here would do nothing until then.
+        if (QAbstractEventDispatcher* dispatcher = QCoreApplication::eventDispatcher())
+            dispatcher->wakeUp();
+    }
     --m_LayoutDepth;
     Q_EMIT Resize();
 }
