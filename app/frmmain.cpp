@@ -288,17 +288,9 @@ void frmmain::Command4_Click()
     if (AddFolder.FileName.isEmpty())
         return;
     const QString folder = folderText(AddFolder.FileName);
-    const QStringList names =
-        engine::listOrdinaryFiles(folder.isEmpty() ? QStringLiteral(".") : folder);
     const qsizetype room = engine::ListBox::kMaxEntries - lstFiles->ListCount();
-    QStringList entries;
-    entries.reserve(std::min(room, names.size()));
-    for (const QString& name : names) {
-        if (entries.size() >= room)
-            break;
-        entries << folder + name;
-    }
-    lstFiles->AddItems(entries);
+    lstFiles->AddItems(
+        engine::listOrdinaryFiles(folder.isEmpty() ? QStringLiteral(".") : folder, folder, room));
     UpdateCount();
 }
 
