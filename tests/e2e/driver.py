@@ -113,11 +113,26 @@ class Session:
                  "Xvfb did not start")
 
     def start_window_manager(self):
-        self.start(["openbox"], env=self.env)
-        # openbox has taken over once it names itself on the root window.
-        wait_for(lambda: "window id" in subprocess.run(
-            ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env,
-            capture_output=True, text=True).stdout, "openbox did not start")
+        self.wm_log = os.path.join(self.work, "openbox.log")
+        wm = self.start(["openbox"], env=self.env, log=self.wm_log)
+
+        # openbox has taken over once it names itself on the root window. On a loaded machine
+        # it has been seen to end before that, saying why in its log: it is started again.
+        def running():
+            nonlocal wm
+            if "window id" in subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
+                                             env=self.env, capture_output=True,
+                                             text=True).stdout:
+                return True
+            if wm.poll() is not None:
+                with open(self.wm_log, "ab") as log:
+                    log.write(f"-- openbox ended with {wm.returncode}, started again\n".encode())
+                wm = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL,
+                                      stderr=open(self.wm_log, "ab"), start_new_session=True)
+                self.procs.append(wm)
+            return False
+
+        wait_for(running, "openbox did not start")
 
     # -- windows --------------------------------------------------------------------------
     def visible(self, *criteria):
@@ -371,7 +386,7 @@ def run(session, trackfuse):
     check(app.returncode == 0, "close button ends the program")
 
 
-def run_main(run, args, prefix, cleanup=None, session_class=None, logs=("app_log",)):
+def run_main(run, args, prefix, cleanup=None, session_class=None, logs=("app_log", "wm_log")):
     """Runs run(session, trackfuse) in a fresh work folder, reports the way CTest reads it,
     shows the program's log on a failure, and ends every process started on the way out."""
     work = tempfile.mkdtemp(prefix=prefix)
