@@ -2,6 +2,7 @@
 // file paths named on its command line as soon as a mouse button goes down on it. It prints
 // one line for each of these moments:
 //   "ready"     its window is on screen and can take the press;
+//   "pressed"   the press has come and the drag begins;
 //   "accepted"  a target has first said it would take the drop where the pointer is;
 //   the answer  "copy", "move", "link" or "none": what the target said once the drag is over.
 //
@@ -130,6 +131,7 @@ protected:
         if (m_Started)
             return;
         m_Started = true;
+        say("pressed");
         auto* data = new QMimeData;
         data->setUrls(m_Urls);
         // The platform owns the drag once it runs; it ends the QDrag when the target has

@@ -20,6 +20,9 @@ import driver  # noqa: E402
 from driver import BOUND, POLL, Failure, check, wait_for, WINDOW_W, WINDOW_H  # noqa: E402
 
 LIST_LEFT, LIST_TOP, LIST_W, LIST_H = 8, 88, 513, 277
+# A press the drag source has not heard of after this long was lost, not slow.
+PRESS_WAIT = 20
+PRESSES = 5
 
 
 def visible_windows(session, name, by="--name"):
@@ -52,6 +55,16 @@ class Lines:
             *done, self.pending = self.pending.split(b"\n")
             self.lines += [line.decode().strip() for line in done]
 
+    def wait_for(self, line, timeout):
+        """Whether the line came within timeout seconds; takes it out if so."""
+        deadline = time.monotonic() + timeout
+        while line not in self.lines and not self.ended and time.monotonic() < deadline:
+            self.poll(POLL)
+        if line in self.lines:
+            self.lines.remove(line)
+            return True
+        return False
+
     def next(self, what):
         """The next line; fails at the bound or when the program ends first."""
         deadline = time.monotonic() + BOUND
@@ -79,7 +92,16 @@ def drag_files(session, paths, target, label):
         sx, sy, sw, sh = session.geometry(wid)
         start = (sx + sw // 2, sy + sh // 2)
         session.pointer_at(*start)
-        session.x("xdotool", "mousedown", "1")
+        # Now and then a press on the source's fresh window reaches no program at all: the
+        # pointer is free and the button down, and the source never hears of it. The source
+        # says when it has the press; until it does, the press is given again.
+        for _ in range(PRESSES):
+            session.x("xdotool", "mousedown", "1")
+            if lines.wait_for("pressed", PRESS_WAIT):
+                break
+            session.x("xdotool", "mouseup", "1")
+        else:
+            raise Failure(f"drag {label}: the drag source never got the press")
         steps = 20
         for step in range(1, steps + 1):
             px = start[0] + (target[0] - start[0]) * step // steps
