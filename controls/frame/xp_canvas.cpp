@@ -16,7 +16,6 @@
 #include "engine/Screen.h"
 #include "engine/SystemMove.h"
 
-#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QChildEvent>
 #include <QFocusEvent>
@@ -247,14 +246,8 @@ void xp_canvas::UserControl_Resize()
     // run repaints without yielding, so runs cannot pile up. The user's input waits for the
     // layout to end: a layout runs inside activation and focus changes, and a click handled
     // in there could open a dialog in the middle of them, where it would be lost.
-    if (m_LayoutDepth == 1) {
+    if (m_LayoutDepth == 1)
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        // Over X11 Qt keeps the input it met in that run aside and hands it on only when the
-        // event loop is next woken by the display server; a click that came in during the
-        // layout would wait for the next event from there, however long that takes.
-        if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
-            dispatcher->wakeUp();
-    }
     --m_LayoutDepth;
     Q_EMIT Resize();
 }
