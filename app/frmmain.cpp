@@ -193,7 +193,8 @@ void frmmain::Generate()
 
 void frmmain::mergeList(MergeStep step)
 {
-    if (lstFiles->ListCount() == 0)
+    // A script still being written finishes first; a merge starts as soon as its is on disk.
+    if (lstFiles->ListCount() == 0 || Merger.isWritingScript())
         return;
     MergeOutput.FileName.clear();
     MergeOutput.ShowSave();
@@ -205,6 +206,8 @@ void frmmain::mergeList(MergeStep step)
                                             : Merger.Generate(entries, MergeOutput.FileName);
     if (!outcome.ok())
         engine::ShowError(this, outcome.error);
+    else if (step == MergeStep::Merge)
+        MergeBand1->ShowMessage(tr("Writing the merge script…"));
 }
 
 void frmmain::askToStopMerge()
@@ -242,12 +245,14 @@ void frmmain::connectMergeWatcher()
                                                   .arg(QFileInfo(outputName).fileName())
                                             : tr("Merge stopped. No output file was made."));
             });
-    connect(watcher, &merge::MergeWatcher::Failed, this, [this](const QString& message) {
+    auto failed = [this](const QString& message) {
         MergeBand1->Clear();
         // Also in the program's log, where a user or a test can read it after the box is gone.
         qWarning("%s", qPrintable(message));
         engine::ShowError(this, message);
-    });
+    };
+    connect(watcher, &merge::MergeWatcher::Failed, this, failed);
+    connect(&Merger, &merge::MergeRunner::ScriptRefused, this, failed);
     // An outcome stays on show until the list changes.
     auto listChanged = [this] {
         if (!Merger.Watcher.isRunning())
@@ -283,17 +288,9 @@ void frmmain::Command4_Click()
     if (AddFolder.FileName.isEmpty())
         return;
     const QString folder = folderText(AddFolder.FileName);
-    const QStringList names =
-        engine::listOrdinaryFiles(folder.isEmpty() ? QStringLiteral(".") : folder);
     const qsizetype room = engine::ListBox::kMaxEntries - lstFiles->ListCount();
-    QStringList entries;
-    entries.reserve(std::min(room, names.size()));
-    for (const QString& name : names) {
-        if (entries.size() >= room)
-            break;
-        entries << folder + name;
-    }
-    lstFiles->AddItems(entries);
+    lstFiles->AddItems(
+        engine::listOrdinaryFiles(folder.isEmpty() ? QStringLiteral(".") : folder, folder, room));
     UpdateCount();
 }
 

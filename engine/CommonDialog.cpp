@@ -1,5 +1,6 @@
 #include "engine/CommonDialog.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -7,6 +8,32 @@
 namespace engine {
 
 namespace {
+
+// Qt's file dialog closes without its pop-ups: the name box's list of completions stays on the
+// screen, holding the pointer and keyboard, until the dialog itself is destroyed. A click given
+// in between goes to that list and is lost. The pop-ups close here, before the dialog hides.
+class FileDialog : public QFileDialog
+{
+public:
+    using QFileDialog::QFileDialog;
+
+    void done(int result) override
+    {
+        closeOpenPopups();
+        QFileDialog::done(result);
+    }
+
+private:
+    static void closeOpenPopups()
+    {
+        QWidget* last = nullptr;
+        while (QWidget* popup = QApplication::activePopupWidget()) {
+            if (popup == last || !popup->close())
+                break;
+            last = popup;
+        }
+    }
+};
 
 CommonDialog::Answerer& answerer()
 {
@@ -77,7 +104,7 @@ void CommonDialog::show(Mode mode)
 
 QString CommonDialog::askPerson(Mode mode) const
 {
-    QFileDialog dialog(m_Owner, DialogTitle);
+    FileDialog dialog(m_Owner, DialogTitle);
     // Qt's own dialog behaves the same on every desktop, and is the one the tests drive.
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setFileMode(QFileDialog::AnyFile);

@@ -10,4 +10,7 @@ namespace engine {
 // devices are left out. A folder that cannot be read yields no names.
 QStringList listOrdinaryFiles(const QString& folder);
 
+// The first limit of those files, in the same order, each as prefix followed by its name.
+QStringList listOrdinaryFiles(const QString& folder, const QString& prefix, qsizetype limit);
+
 } // namespace engine

@@ -6,6 +6,7 @@
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QUrl>
 
 namespace engine {
@@ -22,7 +23,10 @@ ListBox::ListBox(QWidget* parent)
     setItemDelegate(m_Delegate);
     rebuildWidthTable();
     connect(model(), &QAbstractItemModel::rowsInserted, this,
-            [this](const QModelIndex&, int first, int last) { widenFor(first, last); });
+            [this](const QModelIndex&, int first, int last) {
+                if (!m_AddingMeasured)
+                    widenFor(first, last);
+            });
     connect(model(), &QAbstractItemModel::rowsRemoved, this, &ListBox::measureAll);
     connect(model(), &QAbstractItemModel::modelReset, this, &ListBox::measureAll);
     connect(model(), &QAbstractItemModel::dataChanged, this, &ListBox::measureAll);
@@ -130,7 +134,17 @@ int ListBox::AddItems(const QStringList& texts)
     const int taken = static_cast<int>(std::min<qsizetype>(room, texts.size()));
     if (taken <= 0)
         return 0;
-    addItems(texts.mid(0, taken));
+    const QStringList added = taken == texts.size() ? texts : texts.mid(0, taken);
+    // Measured from the texts at hand: reading them back from the new items costs a copy of
+    // each through a variant, which tells with tens of thousands of entries.
+    int widest = m_WidestText;
+    for (const QString& text : added)
+        widest = std::max(widest, textWidth(text));
+    {
+        const QScopedValueRollback measured(m_AddingMeasured, true);
+        addItems(added);
+    }
+    setWidest(widest);
     return taken;
 }
 

@@ -83,6 +83,8 @@ private:
     ListEntryDelegate* m_Delegate = nullptr;
     std::array<int, 256> m_CharWidths{};
     int m_WidestText = 0;
+    // Set while AddItems inserts rows it has measured already.
+    bool m_AddingMeasured = false;
 };
 
 } // namespace engine

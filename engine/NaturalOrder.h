@@ -3,6 +3,9 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <string_view>
+#include <vector>
+
 namespace engine {
 
 // File-manager order for names: letters compared without regard to case, runs of digits
@@ -13,5 +16,10 @@ int naturalCompare(QStringView a, QStringView b);
 
 // Sorts names in place with naturalCompare.
 void sortNaturally(QStringList& names);
+
+// The same order for names given as bytes, when every name is ASCII: sets order to indexes
+// into names, first name first. Returns false, leaving order as it was, when a name holds any
+// other byte; such names need decoding first.
+bool naturalOrderOfAscii(const std::vector<std::string_view>& names, std::vector<qsizetype>* order);
 
 } // namespace engine

@@ -18,11 +18,7 @@ QStringList expandFolders(const QStringList& paths, qsizetype limit)
         }
         // A folder as an entry would only make the merge fail; its files are what was meant.
         const QString prefix = path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
-        for (const QString& name : listOrdinaryFiles(path)) {
-            if (entries.size() >= limit)
-                break;
-            entries << prefix + name;
-        }
+        entries << listOrdinaryFiles(path, prefix, limit - entries.size());
     }
     return entries;
 }

@@ -3,27 +3,23 @@
 #include "engine/FileIdentity.h"
 #include "engine/Process.h"
 #include "merge/MergeScript.h"
-#include "merge/ScriptFile.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
 
+#include <utility>
+
 namespace merge {
-
-namespace {
-
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("merge::MergeRunner", text);
-}
-
-} // namespace
 
 MergeRunner::MergeRunner()
     : interpreterPath(engine::ProgramFolder() + QStringLiteral("/trackfuse-cmd"))
     , programFolder(engine::ProgramFolder())
 {
+    connect(&m_Writer, &ScriptWriter::Written, this, &MergeRunner::scriptWritten);
+    connect(&m_Writer, &ScriptWriter::Refused, this, [this](const QString& reason) {
+        m_Pending.reset();
+        Q_EMIT ScriptRefused(tr("The merge script could not be written:\n%1").arg(reason));
+    });
 }
 
 QString MergeRunner::folderOf(const QString& fullName)
@@ -38,9 +34,14 @@ QString MergeRunner::dataFolder()
 }
 
 MergeOutcome MergeRunner::writeScript(const QStringList& entries, const QString& outputName,
-                                      const QStringList& folders) const
+                                      const QStringList& folders, const QString& folderToMake)
 {
     MergeOutcome outcome;
+    // One script is written at a time.
+    if (isWritingScript()) {
+        outcome.error = tr("A merge is still running. Wait for it to end, or stop it first.");
+        return outcome;
+    }
     const MergeScript script = buildMergeScript(entries, outputName);
     if (!script.ok()) {
         outcome.error = script.error;
@@ -56,41 +57,41 @@ MergeOutcome MergeRunner::writeScript(const QStringList& entries, const QString&
             return outcome;
         }
     }
-    QString reason;
-    for (const QString& folder : folders) {
-        if (folder.isEmpty())
-            continue;
-        if (folder == dataFolder())
-            QDir().mkpath(folder);
-        const QString path = QDir(folder).filePath(QLatin1String(kScriptName));
-        reason = writeFileAtomically(path, script.text);
-        if (reason.isEmpty()) {
-            outcome.scriptPath = path;
-            return outcome;
-        }
-    }
-    outcome.error = tr("The merge script could not be written:\n%1").arg(reason);
+    QStringList paths;
+    for (const QString& folder : folders)
+        if (!folder.isEmpty())
+            paths << QDir(folder).filePath(QLatin1String(kScriptName));
+    m_Writer.start(paths, script.text, folderToMake);
     return outcome;
 }
 
 MergeOutcome MergeRunner::Merge(const QStringList& entries, const QString& outputName)
 {
+    // The script a merge runs is not replaced under it.
     if (Watcher.isRunning()) {
         MergeOutcome busy;
         busy.error = tr("A merge is still running. Wait for it to end, or stop it first.");
         return busy;
     }
-    MergeOutcome outcome = writeScript(entries, outputName, {programFolder, dataFolder()});
-    if (!outcome.ok())
-        return outcome;
-    // Whether the interpreter could be started is reported by the watcher, like its outcome.
-    Watcher.start(interpreterPath, outcome.scriptPath, entries, outputName, QDir::currentPath());
+    const MergeOutcome outcome =
+        writeScript(entries, outputName, {programFolder, dataFolder()}, dataFolder());
+    if (outcome.ok())
+        m_Pending = PendingMerge{entries, outputName, QDir::currentPath()};
     return outcome;
 }
 
-MergeOutcome MergeRunner::Generate(const QStringList& entries, const QString& outputName) const
+MergeOutcome MergeRunner::Generate(const QStringList& entries, const QString& outputName)
 {
-    return writeScript(entries, outputName, {folderOf(outputName)});
+    return writeScript(entries, outputName, {folderOf(outputName)}, QString());
+}
+
+void MergeRunner::scriptWritten(const QString& path)
+{
+    if (!m_Pending)
+        return;
+    const PendingMerge merge = *std::exchange(m_Pending, std::nullopt);
+    // Whether the interpreter could be started is reported by the watcher, like its outcome.
+    Watcher.start(interpreterPath, path, merge.entries, merge.outputName, merge.workingDirectory);
 }
 
 } // namespace merge

@@ -1,26 +1,33 @@
 #pragma once
 
 #include "merge/MergeWatcher.h"
+#include "merge/ScriptWriter.h"
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace merge {
 
 struct MergeOutcome
 {
-    QString scriptPath; // where the script was written, when it was
-    QString error;      // empty on success; otherwise a message for the user
+    QString error; // empty when the work was taken on; otherwise a message for the user
 
     bool ok() const { return error.isEmpty(); }
 };
 
 // Merge writes the script into the program's folder (or, where that cannot be written, the
-// user's data folder for Trackfuse) and starts the interpreter on it without waiting; Watcher
-// follows the run and reports its progress and outcome. Generate writes the same script beside
-// the output and starts nothing.
-class MergeRunner
+// user's data folder for Trackfuse) and then starts the interpreter on it; Watcher follows the
+// run and reports its progress and outcome. Generate writes the same script beside the output
+// and starts nothing. Both check the list and the output at once and return what they refuse;
+// the script itself is written in the background, and a script that cannot be written is
+// reported by ScriptRefused.
+class MergeRunner : public QObject
 {
+    Q_OBJECT
+
 public:
     static constexpr const char* kScriptName = "Trackfuse.bat";
 
@@ -35,16 +42,33 @@ public:
     MergeWatcher Watcher;
 
     MergeOutcome Merge(const QStringList& entries, const QString& outputName);
-    MergeOutcome Generate(const QStringList& entries, const QString& outputName) const;
+    MergeOutcome Generate(const QStringList& entries, const QString& outputName);
+
+    // A script is being written; for a merge, the interpreter starts once it is.
+    bool isWritingScript() const { return m_Writer.isWriting(); }
 
     // The folder part of a full name, up to and including its last separator.
     static QString folderOf(const QString& fullName);
     // The folder Merge falls back to: the user's data folder for Trackfuse.
     static QString dataFolder();
 
+Q_SIGNALS:
+    void ScriptRefused(const QString& message);
+
 private:
     MergeOutcome writeScript(const QStringList& entries, const QString& outputName,
-                             const QStringList& folders) const;
+                             const QStringList& folders, const QString& folderToMake);
+    void scriptWritten(const QString& path);
+
+    ScriptWriter m_Writer;
+    // The merge that starts once its script is written; empty for Generate.
+    struct PendingMerge
+    {
+        QStringList entries;
+        QString outputName;
+        QString workingDirectory;
+    };
+    std::optional<PendingMerge> m_Pending;
 };
 
 } // namespace merge

@@ -178,6 +178,14 @@ private Q_SLOTS:
             << QStringList{"x99", "x123456789012345678901234567890"};
         QTest::newRow("shorter name first")
             << QStringList{"song1b", "song1", "song"} << QStringList{"song", "song1", "song1b"};
+        QTest::newRow("digit runs longer than 255 digits")
+            << QStringList{"x" + QString(300, '1'), "x" + QString(255, '1'),
+                           "x" + QString(254, '9')}
+            << QStringList{"x" + QString(254, '9'), "x" + QString(255, '1'),
+                           "x" + QString(300, '1')};
+        QTest::newRow("long shared stretches after different starts")
+            << QStringList{"b shared stretch 10", "a", "b shared stretch 2", "b shared stretch 1"}
+            << QStringList{"a", "b shared stretch 1", "b shared stretch 2", "b shared stretch 10"};
         QTest::newRow("equal but for case or zeros: a fixed order")
             << QStringList{"a", "A", "t2", "t02"} << QStringList{"A", "a", "t02", "t2"};
     }
@@ -224,6 +232,27 @@ private Q_SLOTS:
     {
         MixedFolder folder;
         QCOMPARE(engine::listOrdinaryFiles(folder.dir.path()), folder.ordinary);
+    }
+
+    // Names are sorted as the file system's bytes while all are ASCII, and as decoded text
+    // otherwise; both give the same order, and paths with a prefix stop at the limit.
+    void listingOrder_data()
+    {
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("ASCII") << QStringList{"T1.mp3", "t2 b.mp3", "t2.mp3", "t10.mp3", "U.mp3"};
+        QTest::newRow("beyond ASCII")
+            << QStringList{"track9.mp3", "track10.mp3", "Über1.mp3", "über2.mp3", "zz.mp3"};
+    }
+    void listingOrder()
+    {
+        QFETCH(QStringList, expected);
+        QTemporaryDir dir;
+        for (const QString& name : expected)
+            touch(dir.path() + "/" + name);
+        QCOMPARE(engine::listOrdinaryFiles(dir.path()), expected);
+        QCOMPARE(engine::listOrdinaryFiles(dir.path(), "/p/", 3),
+                 prefixed("/p/", expected.mid(0, 3)));
+        QCOMPARE(engine::listOrdinaryFiles(dir.path(), "/p/", 0), QStringList{});
     }
 
     void listingOfWhatCannotBeRead()

@@ -433,6 +433,11 @@ private Q_SLOTS:
         QFETCH(QString, scriptFolder);
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkpath("program") && QDir(dir.path()).mkpath("out"));
+        // Real inputs, so that the merge the menu starts ends well and asks nothing.
+        for (const char* name : {"/a.mp3", "/b.mp3"}) {
+            QFile input(dir.path() + name);
+            QVERIFY(input.open(QIODevice::WriteOnly) && input.write(name) > 0);
+        }
         Fixture f({dir.path() + "/a.mp3", dir.path() + "/b.mp3"}, 0);
         f.window.Merger.programFolder = dir.path() + "/program";
         f.window.Merger.interpreterPath = TRACKFUSE_CMD_PATH;
@@ -441,6 +446,7 @@ private Q_SLOTS:
         person.choice = command;
         rightPress(f.window);
         QCOMPARE(person.dialogTitles, QStringList{"Output Path"});
+        QTRY_VERIFY_WITH_TIMEOUT(!f.window.Merger.isWritingScript(), 20000);
         QFile script(dir.path() + "/" + scriptFolder + "/Trackfuse.bat");
         QVERIFY(script.open(QIODevice::ReadOnly));
         QCOMPARE(script.readAll().count("\r\n"), 7);

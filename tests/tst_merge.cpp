@@ -1,11 +1,16 @@
 #include "app/frmmain.h"
+#include "controls/band/MergeBand.h"
 #include "engine/ListBox.h"
 #include "engine/MessageBox.h"
+#include "merge/ScriptFile.h"
+#include "merge/ScriptWriter.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -129,9 +134,10 @@ private Q_SLOTS:
         m_Answer = out;
         window.Command1_Click();
         QVERIFY2(m_Errors.isEmpty(), qPrintable(m_Errors.join('\n')));
-        QVERIFY(QFile::exists(script()));
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(out), 20000);
         QTRY_COMPARE_WITH_TIMEOUT(readAll(out), expected, 20000);
+        QVERIFY2(m_Errors.isEmpty(), qPrintable(m_Errors.join('\n')));
+        QVERIFY(QFile::exists(script()));
         QCOMPARE(window.lstFiles->entries(), entries);
         QCOMPARE(window.Label1->text(), QString("Files: %1").arg(entries.size()));
     }
@@ -142,14 +148,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("output");
         QTest::addColumn<QString>("message");
-        QTest::newRow("quote in an entry") << "say \"hi\".mp3" << "out.mp3" << "quotation mark";
-        QTest::newRow("line feed in the output") << "a.mp3" << "o\nut.mp3" << "quotation mark";
-        QTest::newRow("output is the entry") << "a.mp3" << "a.mp3" << "also entry 1";
-        QTest::newRow("output is the entry, spelt differently")
-            << "a.mp3" << "sub/../a.mp3" << "also entry 1";
-        QTest::newRow("output is a link to the entry") << "a.mp3" << "link.mp3" << "also entry 1";
-        QTest::newRow("output does not exist yet but names the entry")
-            << "missing.mp3" << "./missing.mp3" << "also entry 1";
+        QTest::newRow("quote in an entry") << "say \"hi\".mp3"
+                                           << "out.mp3"
+                                           << "quotation mark";
+        QTest::newRow("line feed in the output") << "a.mp3"
+                                                 << "o\nut.mp3"
+                                                 << "quotation mark";
+        QTest::newRow("output is the entry") << "a.mp3"
+                                             << "a.mp3"
+                                             << "also entry 1";
+        QTest::newRow("output is the entry, spelt differently") << "a.mp3"
+                                                                << "sub/../a.mp3"
+                                                                << "also entry 1";
+        QTest::newRow("output is a link to the entry") << "a.mp3"
+                                                       << "link.mp3"
+                                                       << "also entry 1";
+        QTest::newRow("output does not exist yet but names the entry") << "missing.mp3"
+                                                                       << "./missing.mp3"
+                                                                       << "also entry 1";
     }
     void refusals()
     {
@@ -196,10 +212,10 @@ private Q_SLOTS:
         window.Merger.programFolder = path("a.mp3/not-a-folder");
         m_Answer = path("fallback.mp3");
         window.Command1_Click();
-        QVERIFY2(m_Errors.isEmpty(), qPrintable(m_Errors.join('\n')));
         const QString fallback = merge::MergeRunner::dataFolder() + "/Trackfuse.bat";
-        QVERIFY(readAll(fallback).contains("fallback.mp3"));
         QTRY_COMPARE_WITH_TIMEOUT(readAll(path("fallback.mp3")), QByteArray("A"), 20000);
+        QVERIFY2(m_Errors.isEmpty(), qPrintable(m_Errors.join('\n')));
+        QVERIFY(readAll(fallback).contains("fallback.mp3"));
         QFile::remove(fallback);
     }
 
@@ -209,8 +225,44 @@ private Q_SLOTS:
         prepare(window, {path("a.mp3")});
         m_Answer = path("a.mp3/out.mp3"); // its folder is a file
         window.Generate();
-        QCOMPARE(m_Errors.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_Errors.size(), 1, 20000);
         QVERIFY(m_Errors.first().contains("could not be written"));
+    }
+
+    // The script is written away from the window: while a slow disk holds the write, the
+    // window goes on, shows what it is doing and takes no second merge; once the write is
+    // done the merge runs.
+    void windowStaysLiveWhileTheScriptIsWritten()
+    {
+        QVERIFY(writeFile(path("a.mp3"), "A"));
+        QVERIFY(writeFile(path("b.mp3"), "B"));
+        const QString out = path("slow.mp3");
+        QFile::remove(out);
+        QSemaphore entered, release;
+        merge::ScriptWriter::setWriteFunction([&](const QString& to, const QByteArray& bytes) {
+            entered.release();
+            release.acquire();
+            return merge::writeFileAtomically(to, bytes);
+        });
+        frmmain window;
+        // Before the window goes, which waits for its writer.
+        auto restore = qScopeGuard([&] {
+            release.release(100);
+            merge::ScriptWriter::setWriteFunction({});
+        });
+        prepare(window, {path("a.mp3"), path("b.mp3")});
+        m_Answer = out;
+        window.Command1_Click();
+        QVERIFY(entered.tryAcquire(1, 20000));
+        QVERIFY(window.Merger.isWritingScript());
+        QCOMPARE(window.MergeBand1->Text(), QString("Writing the merge script…"));
+        window.Command1_Click();
+        window.Generate();
+        QCOMPARE(m_DialogsShown, 1);
+        QVERIFY(!QFile::exists(script()));
+        release.release();
+        QTRY_COMPARE_WITH_TIMEOUT(readAll(out), QByteArray("AB"), 20000);
+        QVERIFY2(m_Errors.isEmpty(), qPrintable(m_Errors.join('\n')));
     }
 
     // Generate writes beside the output, in the folder part of its name, even when the output's
@@ -219,8 +271,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("folder");
         QTest::addColumn<QString>("title");
-        QTest::newRow("plain") << "gen" << "out.mp3";
-        QTest::newRow("title occurs in the folder name") << "m/mix/m" << "m";
+        QTest::newRow("plain") << "gen"
+                               << "out.mp3";
+        QTest::newRow("title occurs in the folder name") << "m/mix/m"
+                                                         << "m";
     }
     void generateWritesBesideTheOutput()
     {
@@ -234,6 +288,7 @@ private Q_SLOTS:
         prepare(window, {path("a.mp3"), path("b.mp3")});
         m_Answer = output;
         window.Generate();
+        QTRY_VERIFY_WITH_TIMEOUT(!window.Merger.isWritingScript(), 20000);
         QVERIFY2(m_Errors.isEmpty(), qPrintable(m_Errors.join('\n')));
         const QByteArray text = readAll(path(folder) + "/Trackfuse.bat");
         QCOMPARE(text.count("\r\n"), 7);

@@ -67,6 +67,9 @@ struct Host
     {
         window.setWindowState(state);
         QTRY_COMPARE(window.windowState(), state);
+        // The platform places a maximised window in its own time.
+        if (state & Qt::WindowMaximized)
+            QTRY_COMPARE(window.frameGeometry(), window.screen()->availableGeometry());
     }
     QRectF twips() const { return {window.Left(), window.Top(), window.Width(), window.Height()}; }
 };

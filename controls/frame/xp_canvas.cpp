@@ -242,12 +242,13 @@ void xp_canvas::UserControl_Resize()
             pieces[i]->setCursor(PointerShapes::cursorFor((*codes)[i]));
     }
 
-    // Pending events, timer ticks among them, run here and may lay out again; such a nested
-    // run repaints without yielding, so runs cannot pile up. The user's input waits for the
-    // layout to end: a layout runs inside activation and focus changes, and a click handled
-    // in there could open a dialog in the middle of them, where it would be lost.
+    // The window's own pending work runs here, the repaint of what was just laid out among it;
+    // a nested run repaints without yielding, so runs cannot pile up. Nothing from the window
+    // system is read in here: input handled in the middle of an activation or focus change
+    // could open a dialog inside it, and input held back for later sits on X11 in a queue of its
+    // own that the event loop does not count as pending, where a click's release was lost.
     if (m_LayoutDepth == 1)
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QCoreApplication::sendPostedEvents();
     --m_LayoutDepth;
     Q_EMIT Resize();
 }

@@ -8,7 +8,8 @@ Usage: driver.py TRACKFUSE [--wm openbox|none] [--installed PREFIX]
 Every step waits for a condition (a window appears, a menu is mapped, a file is complete),
 never for a fixed time, so that it holds on a busy machine. Each wait has a generous bound
 that is reached only when something is really wrong; every process started here is ended on
-the way out."""
+the way out. TRACKFUSE_E2E_SHOTS names a folder for the screenshots taken, TRACKFUSE_E2E_LOGS one
+for the program's whole log when a run fails."""
 
 import argparse
 import os
@@ -381,11 +382,15 @@ def run_main(run, args, prefix, cleanup=None, session_class=None, logs=("app_log
         return 0
     except (Failure, subprocess.TimeoutExpired) as error:
         print(f"FAIL {error}", flush=True)
+        keep = os.environ.get("TRACKFUSE_E2E_LOGS")
         for name in logs:
             log = getattr(session, name, None)
             if log and os.path.exists(log):
                 with open(log, errors="replace") as f:
                     print(f"{os.path.basename(log)} said:\n" + f.read()[-3000:], flush=True)
+                if keep:
+                    os.makedirs(keep, exist_ok=True)
+                    shutil.copy(log, os.path.join(keep, f"{prefix}{os.getpid()}-{name}.log"))
         print("0 passed, 1 failed")
         return 1
     finally:
