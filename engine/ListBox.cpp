@@ -9,8 +9,6 @@
 #include <QScopedValueRollback>
 #include <QUrl>
 
-#include <utility>
-
 namespace engine {
 
 ListBox::ListBox(QWidget* parent)
@@ -208,10 +206,6 @@ void ListBox::mousePressEvent(QMouseEvent* event)
 
 void ListBox::dragEnterEvent(QDragEnterEvent* event)
 {
-    // Over X11 a drop's data is fetched from the drag source again at the drop, and that
-    // fetch can come back empty although the same drag's data read fine on entering; the
-    // paths read here stand in for them then.
-    m_EnteredUrls = event->mimeData() ? event->mimeData()->urls() : QList<QUrl>();
     if (m_DropMode == DropMode::Manual && carriesFiles(event->mimeData())) {
         event->setDropAction(Qt::CopyAction);
         event->accept();
@@ -222,10 +216,6 @@ void ListBox::dragEnterEvent(QDragEnterEvent* event)
 
 void ListBox::dragMoveEvent(QDragMoveEvent* event)
 {
-    // The latest paths read while the drag moves over the list stand in for the drop's too.
-    if (const QList<QUrl> urls = event->mimeData() ? event->mimeData()->urls() : QList<QUrl>();
-        !urls.isEmpty())
-        m_EnteredUrls = urls;
     if (m_DropMode == DropMode::Manual && carriesFiles(event->mimeData())) {
         event->setDropAction(Qt::CopyAction);
         event->accept();
@@ -242,20 +232,13 @@ void ListBox::dropEvent(QDropEvent* event)
     }
     event->setDropAction(Qt::CopyAction);
     event->accept();
-    const QList<QUrl> entered = std::exchange(m_EnteredUrls, {});
-    if (event->mimeData()->urls().isEmpty() && !entered.isEmpty()) {
-        QMimeData readOnEntering;
-        readOnEntering.setUrls(entered);
-        Q_EMIT OLEDragDrop(&readOnEntering);
-        return;
-    }
-    Q_EMIT OLEDragDrop(event->mimeData());
-}
-
-void ListBox::dragLeaveEvent(QDragLeaveEvent* event)
-{
-    m_EnteredUrls.clear();
-    QListWidget::dragLeaveEvent(event);
+    // A drop from another program is fetched from that program at every read, and it may let
+    // go of its data once the drop has been answered: read the paths once, here, and report
+    // what was read.
+    QMimeData dropped;
+    if (const QMimeData* data = event->mimeData(); data && data->hasUrls())
+        dropped.setUrls(data->urls());
+    Q_EMIT OLEDragDrop(&dropped);
 }
 
 } // namespace engine

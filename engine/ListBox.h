@@ -2,7 +2,6 @@
 
 #include <QListWidget>
 #include <QStringList>
-#include <QUrl>
 
 #include <array>
 
@@ -15,7 +14,8 @@ class ListEntryDelegate;
 // A list box of text entries in the form designer's terms: a 16-bit signed count and
 // indexes, one selection, -1 when none, no sorting, duplicates allowed.
 // A right press is reported through MouseDown and does not change the selection.
-// With OLEDropMode manual, drops of file paths are accepted and reported through OLEDragDrop.
+// With OLEDropMode manual, drops of file paths are accepted and reported through OLEDragDrop,
+// which carries the paths as read once at the drop.
 // Long entries: the horizontal scroll range reaches the end of the widest entry, entries past
 // a width limit are cut in the middle, and every entry's tooltip is its whole text.
 class ListBox : public QListWidget
@@ -68,7 +68,6 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
-    void dragLeaveEvent(QDragLeaveEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -81,7 +80,6 @@ private:
     void setWidest(int pixels);
 
     DropMode m_DropMode = DropMode::None;
-    QList<QUrl> m_EnteredUrls;
     ListEntryDelegate* m_Delegate = nullptr;
     std::array<int, 256> m_CharWidths{};
     int m_WidestText = 0;

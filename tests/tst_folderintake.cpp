@@ -16,6 +16,8 @@
 #include <QTest>
 #include <QUrl>
 
+#include <functional>
+
 #include <sys/stat.h>
 
 using engine::CommonDialog;
@@ -100,9 +102,29 @@ QMimeData* filesData(const QStringList& paths)
     return data;
 }
 
+// Paths that can be read once after the drop begins and never again, as from another program
+// that lets go of its data once the target has read it.
+class ReadOnceAtDrop : public QMimeData
+{
+public:
+    bool dropping = false;
+
+protected:
+    QVariant retrieveData(const QString& type, QMetaType wanted) const override
+    {
+        if (dropping && m_ReadsWhileDropping++ > 0)
+            return {};
+        return QMimeData::retrieveData(type, wanted);
+    }
+
+private:
+    mutable int m_ReadsWhileDropping = 0;
+};
+
 // Drags data over the list and drops it there, as the window system does: the drop is only
 // delivered when the drag was accepted on entering. Returns whether it was accepted.
-bool dragAndDrop(engine::ListBox& list, const QMimeData& data, Qt::DropAction* shown = nullptr)
+bool dragAndDrop(engine::ListBox& list, const QMimeData& data, Qt::DropAction* shown = nullptr,
+                 const std::function<void()>& beforeDrop = {})
 {
     QWidget* viewport = list.viewport();
     const QPoint pos = viewport->rect().center();
@@ -115,6 +137,8 @@ bool dragAndDrop(engine::ListBox& list, const QMimeData& data, Qt::DropAction* s
         return false;
     QDragMoveEvent move(pos, offered, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(viewport, &move);
+    if (beforeDrop)
+        beforeDrop();
     QDropEvent drop(pos, offered, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(viewport, &drop);
     return true;
@@ -413,6 +437,19 @@ private Q_SLOTS:
                               folder + "/t2.mp3", folder + "/t10.mp3", dir.path() + "/a.mp3"}));
         QCOMPARE(window.lstFiles->ListIndex(), 0);
         QCOMPARE(window.Label1->text(), QString("Files: 6"));
+    }
+
+    // Each read of a drop from another program asks that program again, and it may have let go
+    // of its data after the first: the list takes what that first read gave.
+    void dropReadsItsPathsOnce()
+    {
+        frmmain window;
+        window.lstFiles->AddItems({"/m/first.mp3"});
+        ReadOnceAtDrop data;
+        data.setUrls({QUrl::fromLocalFile("/m/a.mp3"), QUrl::fromLocalFile("/m/b.mp3")});
+        QVERIFY(dragAndDrop(*window.lstFiles, data, nullptr, [&data] { data.dropping = true; }));
+        QCOMPARE(window.lstFiles->entries(), QStringList({"/m/first.mp3", "/m/a.mp3", "/m/b.mp3"}));
+        QCOMPARE(window.Label1->text(), QString("Files: 3"));
     }
 
     // Paths from outside the program go through the same intake as a drop.

@@ -17,19 +17,12 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import driver  # noqa: E402
-from driver import Failure, check, WINDOW_W, WINDOW_H  # noqa: E402
+from driver import BOUND, POLL, Failure, check, wait_for, WINDOW_W, WINDOW_H  # noqa: E402
 
 LIST_LEFT, LIST_TOP, LIST_W, LIST_H = 8, 88, 513, 277
-
-
-def wait_for(condition, what, timeout=30):
-    deadline = time.time() + timeout
-    while time.time() < deadline:
-        value = condition()
-        if value:
-            return value
-        time.sleep(0.05)
-    raise Failure(f"timed out waiting for {what}")
+# A press the drag source has not heard of after this long was lost, not slow.
+PRESS_WAIT = 20
+PRESSES = 5
 
 
 def visible_windows(session, name, by="--name"):
@@ -44,38 +37,96 @@ def wait_for_window_manager(session):
         text=True).stdout, "the window manager to manage the screen")
 
 
+class Lines:
+    """The lines a child program prints, read as they come without blocking."""
+
+    def __init__(self, stream):
+        self.fd = stream.fileno()
+        self.pending = b""
+        self.lines = []
+        self.ended = False
+
+    def poll(self, timeout):
+        ready, _, _ = select.select([self.fd], [], [], timeout)
+        if ready:
+            chunk = os.read(self.fd, 4096)
+            self.ended = not chunk
+            self.pending += chunk
+            *done, self.pending = self.pending.split(b"\n")
+            self.lines += [line.decode().strip() for line in done]
+
+    def wait_for(self, line, timeout):
+        """Whether the line came within timeout seconds; takes it out if so."""
+        deadline = time.monotonic() + timeout
+        while line not in self.lines and not self.ended and time.monotonic() < deadline:
+            self.poll(POLL)
+        if line in self.lines:
+            self.lines.remove(line)
+            return True
+        return False
+
+    def next(self, what):
+        """The next line; fails at the bound or when the program ends first."""
+        deadline = time.monotonic() + BOUND
+        while not self.lines:
+            if self.ended or time.monotonic() > deadline:
+                raise Failure(what)
+            self.poll(POLL)
+        return self.lines.pop(0)
+
+
 def drag_files(session, paths, target, label):
     """Starts the drag source with the paths, drags from it to the target screen point as a
-    person would, and returns what the target answered."""
+    person would, holds the pointer there until the target has said it takes the drop, lets
+    go, and returns what the target answered at the end of the drop."""
     title = "DragSource-" + label
     source = subprocess.Popen([session.args.drag_source, title] + list(paths),
                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                               env=session.env, start_new_session=True)
     session.procs.append(source)
+    lines = Lines(source.stdout)
     try:
-        ready, _, _ = select.select([source.stdout], [], [], 60)
-        if not ready or source.stdout.readline().decode().strip() != "ready":
+        if lines.next(f"drag {label}: the drag source did not come up") != "ready":
             raise Failure(f"drag {label}: the drag source did not come up")
         wid = session.find_window("^" + title + "$")
         sx, sy, sw, sh = session.geometry(wid)
         start = (sx + sw // 2, sy + sh // 2)
-        session.x("xdotool", "mousemove", "--sync", str(start[0]), str(start[1]))
-        session.x("xdotool", "mousedown", "1")
+        session.pointer_at(*start)
+        # Now and then a press on the source's fresh window reaches no program at all: the
+        # pointer is free and the button down, and the source never hears of it. The source
+        # says when it has the press; until it does, the press is given again.
+        for _ in range(PRESSES):
+            session.x("xdotool", "mousedown", "1")
+            if lines.wait_for("pressed", PRESS_WAIT):
+                break
+            session.x("xdotool", "mouseup", "1")
+        else:
+            raise Failure(f"drag {label}: the drag source never got the press")
         steps = 20
         for step in range(1, steps + 1):
             px = start[0] + (target[0] - start[0]) * step // steps
             py = start[1] + (target[1] - start[1]) * step // steps
-            session.x("xdotool", "mousemove", str(px), str(py))
-            time.sleep(0.02)
-        session.x("xdotool", "mousemove", "--sync", str(target[0]), str(target[1]))
+            session.x("xdotool", "mousemove", "--sync", str(px), str(py))
+        # The source tells the target where the pointer is only as it moves, and one place at
+        # a time, each once the target has answered the one before; on a busy machine the
+        # answers lag behind the pointer. Stir the pointer over the target point until the
+        # target has said it takes the drop; only then does a release drop there.
+        stir = 0
+        deadline = time.monotonic() + BOUND
+        while "accepted" not in lines.lines:
+            if lines.ended or time.monotonic() > deadline:
+                raise Failure(f"drag {label}: the target never took the drag over the list")
+            lines.poll(POLL)
+            if "accepted" not in lines.lines:
+                stir = 1 - stir
+                session.x("xdotool", "mousemove", "--sync", str(target[0] + stir),
+                          str(target[1]))
+        lines.lines.remove("accepted")
         session.x("xdotool", "mouseup", "1")
-        ready, _, _ = select.select([source.stdout], [], [], 30)
-        if not ready:
-            raise Failure(f"drag {label}: the drag source got no answer")
-        return source.stdout.readline().decode().strip()
+        return lines.next(f"drag {label}: the drag source got no answer")
     finally:
         source.kill()
-        source.wait(timeout=10)
+        source.wait(timeout=BOUND)
 
 
 def centre(geometry):
@@ -91,7 +142,7 @@ def check_centred_over(session, box_wid, window, what):
         return abs(bx - wx) <= 3 and abs(by - wy) <= 3
 
     # The box may still be taking its final size when it first appears.
-    box = session.wait_geometry(box_wid, centred, timeout=15)
+    box = session.wait_geometry(box_wid, centred)
     check(centred(box),
           f"{what} opens centred over the window (box at {box[0]},{box[1]} size {box[2]} x "
           f"{box[3]}, window at {window[0]},{window[1]})")
@@ -225,7 +276,7 @@ def run(session, trackfuse):
     want = b"".join(contents[p] for p in expected)
     try:
         wait_for(lambda: os.path.exists(output) and os.path.getsize(output) == len(want),
-                 "the merged file", timeout=60)
+                 "the merged file")
     except Failure:
         size = os.path.getsize(output) if os.path.exists(output) else None
         raise Failure(f"the merged file: {size} bytes, expected {len(want)}")

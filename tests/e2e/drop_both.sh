@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
-# Real drops from a second program over XDND, with openbox and without a window manager. Run by
-# hand, not by CTest: on a loaded machine some real drops are still lost (an open fault).
-# bash tests/e2e/drop_both.sh build/trackfuse   (the drag source: TRACKFUSE_DRAG_SOURCE or build/tests/drag_source)
+# Real drops from a second program over XDND, without a window manager and with openbox, before
+# and after dialogs; CTest runs it as e2e_drop:
+#   bash tests/e2e/drop_both.sh TRACKFUSE DRAG_SOURCE
 set -e
 here="$(dirname "$0")"
-source_program="${TRACKFUSE_DRAG_SOURCE:-$(dirname "$1")/tests/drag_source}"
-python3 "$here/drop.py" "$1" "$source_program" --wm none
-python3 "$here/drop.py" "$1" "$source_program" --wm openbox
+python3 "$here/drop.py" "$1" "$2" --wm none
+python3 "$here/drop.py" "$1" "$2" --wm openbox
