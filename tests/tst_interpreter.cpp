@@ -1,5 +1,7 @@
 // trackfuse-cmd as a program: whole scripts against the files they leave, failures, concurrent
 // runs and a run killed part-way.
+#include "InterpreterRun.h"
+
 #include <QtTest>
 
 #include <signal.h>
@@ -13,13 +15,6 @@ using Files = QMap<QString, QByteArray>;
 
 const QString cmdPath = QStringLiteral(TRACKFUSE_CMD_PATH);
 
-struct Run
-{
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
 // Each input's bytes include NUL, CR LF and Ctrl-Z, which a text-mode copy would mangle.
 QByteArray content(const QString& name)
 {
@@ -29,19 +24,6 @@ QByteArray content(const QString& name)
 QByteArray crlf(QByteArray text)
 {
     return text.replace("\n", "\r\n");
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Staged files of any run, live or dead, in `dir`.
@@ -70,13 +52,7 @@ Run runIn(const QString& dir, const QString& program, const QStringList& argumen
 {
     QProcess process;
     startIn(process, dir, program, arguments);
-    Run run;
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.exitCode = process.exitCode();
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
+    return finishedRun(process);
 }
 
 // Writes `script` (with @D@ standing for the folder) as Trackfuse.bat and runs it.

@@ -1,5 +1,7 @@
 // trackfuse-cmd's command line as the window uses it: the --progress lines, the exit codes,
 // a reader of the progress channel that goes away, and the memory a hostile script can take.
+#include "InterpreterRun.h"
+
 #include <QtTest>
 
 #include <fcntl.h>
@@ -16,38 +18,12 @@ namespace {
 
 const QString cmdPath = QStringLiteral(TRACKFUSE_CMD_PATH);
 
-struct Run
-{
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 Run runIn(const QString& dir, const QString& program, const QStringList& arguments)
 {
     QProcess process;
     process.setWorkingDirectory(dir);
     process.start(program, arguments);
-    Run run;
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.exitCode = process.exitCode();
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
+    return finishedRun(process);
 }
 
 // Writes `script` (with @D@ standing for the folder, LF turned into CR LF) and runs it with

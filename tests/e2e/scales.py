@@ -12,7 +12,6 @@ import argparse
 import math
 import os
 import signal
-import subprocess
 import sys
 
 import driver
