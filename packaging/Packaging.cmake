@@ -94,8 +94,27 @@ set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)
+# The skin's captions are drawn in DejaVu Sans Condensed (fonts-dejavu-extra), its other text in
+# DejaVu Sans (fonts-dejavu-core); without them "Add Mp3 File" fills its button edge to edge.
+# The libraries' packages are added from the binaries.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-dejavu-extra")
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 # Only the programs' own files go into the package, never a test or the art generator.
 set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};Trackfuse;ALL;/")
+
+# Every time in the package is the changelog's date, as Debian's reproducible builds expect
+# (SOURCE_DATE_EPOCH), so that one build packed twice gives the same bytes. A date given in the
+# environment wins. CPack reads the variable while packing, so it is set in CPack's own run.
+file(STRINGS ${TRACKFUSE_PACKAGING_DIR}/changelog _signoff REGEX "^ -- .*>  " LIMIT_COUNT 1)
+string(REGEX REPLACE "^ -- .*>  " "" _changelog_date "${_signoff}")
+execute_process(COMMAND date -u -d "${_changelog_date}" +%s
+    OUTPUT_VARIABLE TRACKFUSE_SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE
+    COMMAND_ERROR_IS_FATAL ANY)
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/packaging/CPackProjectConfig.cmake CONTENT [[
+if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
+    set(ENV{SOURCE_DATE_EPOCH} @TRACKFUSE_SOURCE_DATE_EPOCH@)
+endif()
+]] @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/packaging/CPackProjectConfig.cmake)
 include(CPack)
