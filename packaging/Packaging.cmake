@@ -48,29 +48,25 @@ install(FILES ${CMAKE_SOURCE_DIR}/assets/program_icon.svg
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps RENAME trackfuse.svg)
 
 # Man pages and the changelog are installed compressed, as Debian expects: gzip -9n leaves no
-# name or time stamp in the file, so the same source gives the same package.
+# name or time stamp in the file, so the same source gives the same package. They are made
+# while configuring, not building, so that an install works after a build of the programs
+# alone; a changed source configures again, since configure_file reads it.
 find_program(GZIP_PROGRAM gzip REQUIRED)
 set(_docdir ${CMAKE_INSTALL_DATADIR}/doc/trackfuse)
 # Each takes its version from project() through @PROJECT_VERSION@.
 function(trackfuse_install_gzipped source destination)
     get_filename_component(name ${source} NAME)
     set(filled ${CMAKE_BINARY_DIR}/packaging/${name})
-    set(packed ${filled}.gz)
     configure_file(${source} ${filled} @ONLY)
-    add_custom_command(OUTPUT ${packed}
-        COMMAND ${GZIP_PROGRAM} -9n -c ${filled} > ${packed}
-        DEPENDS ${filled} VERBATIM)
-    list(APPEND TRACKFUSE_GZIPPED ${packed})
-    set(TRACKFUSE_GZIPPED ${TRACKFUSE_GZIPPED} PARENT_SCOPE)
-    install(FILES ${packed} DESTINATION ${destination})
+    execute_process(COMMAND ${GZIP_PROGRAM} -9n -c ${filled} OUTPUT_FILE ${filled}.gz
+        COMMAND_ERROR_IS_FATAL ANY)
+    install(FILES ${filled}.gz DESTINATION ${destination})
 endfunction()
-set(TRACKFUSE_GZIPPED)
 trackfuse_install_gzipped(${TRACKFUSE_PACKAGING_DIR}/trackfuse.1 ${CMAKE_INSTALL_MANDIR}/man1)
 trackfuse_install_gzipped(${TRACKFUSE_PACKAGING_DIR}/trackfuse-cmd.1 ${CMAKE_INSTALL_MANDIR}/man1)
 trackfuse_install_gzipped(${TRACKFUSE_PACKAGING_DIR}/changelog ${_docdir})
 configure_file(${TRACKFUSE_PACKAGING_DIR}/io.github.trackfuse.Trackfuse.metainfo.xml
     ${CMAKE_BINARY_DIR}/packaging/io.github.trackfuse.Trackfuse.metainfo.xml @ONLY)
-add_custom_target(trackfuse_packaging_files ALL DEPENDS ${TRACKFUSE_GZIPPED})
 install(FILES ${TRACKFUSE_PACKAGING_DIR}/copyright DESTINATION ${_docdir})
 
 # The package. Name, version and summary come from project(); the version is nowhere else.
