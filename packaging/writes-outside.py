@@ -67,9 +67,25 @@ def resolved(args, folder_index, name_index, cwd):
     return os.path.join(base, name)
 
 
+def whole_calls(log):
+    """Joins the halves of a call that another thread interrupted: "PID call(args <unfinished
+    ...>" and, later, "PID <... call resumed>rest"."""
+    pending = {}
+    for line in log:
+        line = line.rstrip("\n")
+        unfinished = re.match(r"^(\d+)\s+(.*) <unfinished \.\.\.>$", line)
+        if unfinished:
+            pending[unfinished.group(1)] = unfinished.group(2)
+            continue
+        resumed = re.match(r"^(\d+)\s+<\.\.\. \w+ resumed>(.*)$", line)
+        if resumed:
+            line = resumed.group(1) + " " + pending.pop(resumed.group(1), "") + resumed.group(2)
+        yield line
+
+
 def changes(log):
     cwd = os.getcwd()
-    for line in log:
+    for line in whole_calls(log):
         match = CALL.match(line)
         if not match:
             continue
