@@ -42,16 +42,19 @@ same=0
 cmp -s "$first" "$deb" || same=$?
 rm -f "$first"
 [ "$same" -eq 0 ] || fail "two cpack runs of one build gave different packages"
-# Entries whose time is not the changelog's: the ar members, then each tar's files.
+# Every entry's time: the ar members, then the files of the control and data archives.
 stamp=$(TZ=UTC date -d "@$epoch" '+%b %-d %H:%M %Y|%F %T')
-times=$( (TZ=UTC ar tv "$deb" | awk '{print $4 " " $5 " " $6 " " $7 "|ar " $8}'
-    for member in $(ar t "$deb" | grep '\.tar'); do
-        ar p "$deb" "$member" | TZ=UTC tar -tv --full-time -f - |
-            awk -v m="$member" '{print "|" $4 " " $5 "|" m " " $6}'
-    done) | awk -F'|' -v ar="${stamp%|*}" -v tar="${stamp#*|}" \
-        '($1 != "" && $1 != ar) || ($1 == "" && $2 != tar)' || true)
+members=$(TZ=UTC ar tv "$deb" | awk '{print "ar|" $4 " " $5 " " $6 " " $7 "|" $8}')
+control=$(dpkg-deb --ctrl-tarfile "$deb" | TZ=UTC tar -tv --full-time -f - |
+    awk '{print "tar|" $4 " " $5 "|control " $6}')
+data=$(dpkg-deb --fsys-tarfile "$deb" | TZ=UTC tar -tv --full-time -f - |
+    awk '{print "tar|" $4 " " $5 "|" $6}')
+entries=$(printf '%s\n%s\n%s\n' "$members" "$control" "$data")
+[ "$(wc -l <<< "$entries")" -ge 30 ] || fail "too few entries read from the package: $entries"
+times=$(awk -F'|' -v ar="${stamp%|*}" -v tar="${stamp#*|}" \
+    '($1 == "ar" && $2 != ar) || ($1 == "tar" && $2 != tar)' <<< "$entries")
 [ -z "$times" ] || fail "entries not dated $(date -u -d "@$epoch"): $times"
-ok "reproducible: two cpack runs give the same bytes; every entry is dated $(date -u -d "@$epoch" '+%F %T') from the changelog"
+ok "reproducible: two cpack runs give the same bytes; all $(wc -l <<< "$entries") entries are dated $(date -u -d "@$epoch" '+%F %T') from the changelog"
 
 # A package build compiles no test and no benchmark.
 if ninja -C "$build" -t targets all | grep -E '^(tst_|bench_|startup_)' > /dev/null; then
