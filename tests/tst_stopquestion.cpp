@@ -1,3 +1,4 @@
+#include "InterpreterRun.h"
 #include "app/frmmain.h"
 #include "engine/ChoiceBox.h"
 #include "engine/ListBox.h"
@@ -12,18 +13,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 struct Asked
 {
@@ -104,11 +93,11 @@ private Q_SLOTS:
         QFETCH(QByteArray, output);
         for (const char* name : {"running", "go"})
             QFile::remove(path(name));
-        QVERIFY(writeFile(path("a.mp3"), "A"));
-        QVERIFY(writeFile(path("out.mp3"), "OLD"));
+        writeFile(path("a.mp3"), "A");
+        writeFile(path("out.mp3"), "OLD");
         const QString interpreter = path("interpreter");
-        QVERIFY(writeFile(interpreter, "#!/bin/sh\n" + body));
-        QFile::setPermissions(interpreter, QFile::ReadOwner | QFile::ExeOwner);
+        writeFile(interpreter, "#!/bin/sh\n" + body);
+        QFile::setPermissions(interpreter, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("DIR", QFile::encodeName(m_Dir.path()));
 
         frmmain window;
@@ -150,7 +139,7 @@ private Q_SLOTS:
             QVERIFY2(m_Messages.isEmpty(), qPrintable(m_Messages.join('\n')));
         else
             QCOMPARE(m_Messages, QStringList{message});
-        QCOMPARE(readAll(path("out.mp3")), output);
+        QCOMPARE(readFile(path("out.mp3")), output);
     }
 
     // While a pipe is still to be read, the question cannot tell a share, and says where the
@@ -160,13 +149,13 @@ private Q_SLOTS:
         QFile::remove(path("running"));
         const QString pipe = path("live.mp3");
         QFile::remove(pipe);
-        QVERIFY(writeFile(path("a.mp3"), "A"));
+        writeFile(path("a.mp3"), "A");
         const QString interpreter = path("interpreter");
-        QVERIFY(writeFile(interpreter, "#!/bin/sh\ntrap 'echo stopped; exit 3' TERM\n"
-                                       "echo \"source 3 1 1 $DIR/a.mp3\"\necho 'bytes 1'\n"
-                                       "echo \"source 4 2 -1 $DIR/live.mp3\"\n"
-                                       "touch \"$DIR/running\"\nwhile :; do sleep 0.05; done\n"));
-        QFile::setPermissions(interpreter, QFile::ReadOwner | QFile::ExeOwner);
+        writeFile(interpreter, "#!/bin/sh\ntrap 'echo stopped; exit 3' TERM\n"
+                               "echo \"source 3 1 1 $DIR/a.mp3\"\necho 'bytes 1'\n"
+                               "echo \"source 4 2 -1 $DIR/live.mp3\"\n"
+                               "touch \"$DIR/running\"\nwhile :; do sleep 0.05; done\n");
+        QFile::setPermissions(interpreter, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
         qputenv("DIR", QFile::encodeName(m_Dir.path()));
 
