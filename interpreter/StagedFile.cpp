@@ -106,6 +106,10 @@ namespace {
 [[noreturn]] void copyFailed(const CopyFailure& failure, const std::string& sourceName,
                              std::size_t index, const std::string& destination)
 {
+    if (failure.shrank)
+        throw RunError(FailReason::Io, 0, index, sourceName,
+                       "changed while it was being read: it ended before the size it had when "
+                       "it was opened");
     // Space and size limits are the destination's; other errors while reading are the source's.
     if (failure.writing || reasonForError(failure.error, index) == FailReason::NoSpace)
         throw RunError(failure.error, 0, destination);
