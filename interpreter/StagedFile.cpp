@@ -5,6 +5,7 @@
 #include "interpreter/TempFileName.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
@@ -199,10 +200,20 @@ bool StagedFile::abandoned(int folder, const char* name)
     struct stat info
     {
     };
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
     char value[8];
-    return ::fstat(fd.get(), &info) == 0 && S_ISREG(info.st_mode) &&
-           ::fgetxattr(fd.get(), markerAttribute, value, sizeof value) > 0 &&
-           ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0;
+    if (::fgetxattr(fd.get(), markerAttribute, value, sizeof value) <= 0) {
+        // Without the marker, only a file system that keeps no user attributes (FAT, some
+        // network shares) leaves the name as the sign: then the run it names must be gone,
+        // which also spares a file that a live run has made but not yet locked.
+        if (errno != ENOTSUP)
+            return false;
+        const std::optional<pid_t> owner = tempNameOwner(name);
+        if (!owner || ::kill(*owner, 0) == 0 || errno != ESRCH)
+            return false;
+    }
+    return ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0;
 }
 
 } // namespace trackfuse::cmd
