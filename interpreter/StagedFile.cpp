@@ -2,6 +2,7 @@
 
 #include "interpreter/ByteCopier.h"
 #include "interpreter/RunError.h"
+#include "interpreter/StopSignals.h"
 #include "interpreter/TempFileName.h"
 
 #include <cerrno>
@@ -23,6 +24,7 @@ namespace {
 constexpr char markerAttribute[] = "user.trackfuse.staged";
 
 constexpr off_t writebackStep = off_t{8} << 20;
+constexpr off_t flushSlice = off_t{32} << 20;
 
 unsigned nextSerial()
 {
@@ -156,6 +158,15 @@ void StagedFile::startWriteback()
 
 void StagedFile::flushData()
 {
+    // All that is left is sent to the disk at once, then waited for a slice at a time, so that
+    // a stop signal is seen while a large output is written; fdatasync then has only the
+    // disk's cache and the file's size left to flush.
+    ::sync_file_range(m_fd.get(), m_writebackFrom, 0, SYNC_FILE_RANGE_WRITE);
+    for (off_t at = 0; at < m_size; at += flushSlice) {
+        throwIfStopped();
+        ::sync_file_range(m_fd.get(), at, flushSlice, SYNC_FILE_RANGE_WAIT_BEFORE);
+    }
+    throwIfStopped();
     // After a power loss the destination is then the old file or the whole new one.
     if (::fdatasync(m_fd.get()) != 0)
         throw RunError(errno, 0, m_shownName);
