@@ -1,6 +1,7 @@
 #include "engine/Process.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 #include <cstdio>
 #include <unistd.h>
@@ -16,6 +17,11 @@ void EndProgram()
 QString ProgramFolder()
 {
     return QCoreApplication::applicationDirPath();
+}
+
+bool IsBuildTree(const QString& folder)
+{
+    return !folder.isEmpty() && QFileInfo(folder + QStringLiteral("/CMakeCache.txt")).isFile();
 }
 
 } // namespace engine

@@ -13,7 +13,8 @@ namespace merge {
 
 MergeRunner::MergeRunner()
     : interpreterPath(engine::ProgramFolder() + QStringLiteral("/trackfuse-cmd"))
-    , programFolder(engine::ProgramFolder())
+    , programFolder(engine::IsBuildTree(engine::ProgramFolder()) ? engine::ProgramFolder()
+                                                                 : QString())
 {
     connect(&m_Writer, &ScriptWriter::Written, this, &MergeRunner::scriptWritten);
     connect(&m_Writer, &ScriptWriter::Refused, this, [this](const QString& reason) {
