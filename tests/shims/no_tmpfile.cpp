@@ -10,13 +10,13 @@ namespace {
 
 using OpenAt = int (*)(int, const char*, int, ...);
 
-int refusedOrReal(const char* symbol, int folder, const char* name, int flags, mode_t mode)
+int refusedOrReal(int folder, const char* name, int flags, mode_t mode)
 {
     if ((flags & O_TMPFILE) == O_TMPFILE) {
         errno = EOPNOTSUPP;
         return -1;
     }
-    const auto real = reinterpret_cast<OpenAt>(::dlsym(RTLD_NEXT, symbol));
+    const auto real = reinterpret_cast<OpenAt>(::dlsym(RTLD_NEXT, "openat"));
     return real(folder, name, flags, mode);
 }
 
@@ -35,17 +35,11 @@ int openat(int folder, const char* name, int flags, ...)
     va_start(arguments, flags);
     const mode_t mode = modeOf(flags, arguments);
     va_end(arguments);
-    return refusedOrReal("openat", folder, name, flags, mode);
+    return refusedOrReal(folder, name, flags, mode);
 }
 
-int openat64(int folder, const char* name, int flags, ...)
-{
-    va_list arguments;
-    va_start(arguments, flags);
-    const mode_t mode = modeOf(flags, arguments);
-    va_end(arguments);
-    return refusedOrReal("openat64", folder, name, flags, mode);
-}
+// The same call under its large-file name; on 64-bit systems both are one function.
+int openat64(int folder, const char* name, int flags, ...) __attribute__((alias("openat")));
 
 int fsetxattr(int, const char*, const void*, size_t, int)
 {
