@@ -21,7 +21,6 @@ ListBox::ListBox(QWidget* parent)
     setTextElideMode(Qt::ElideMiddle);
     m_Delegate = new ListEntryDelegate(this);
     setItemDelegate(m_Delegate);
-    rebuildWidthTable();
     connect(model(), &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex&, int first, int last) {
                 if (!m_AddingMeasured)
@@ -44,10 +43,14 @@ void ListBox::rebuildWidthTable()
     const QFontMetrics metrics(font());
     for (int c = 0; c < int(m_CharWidths.size()); ++c)
         m_CharWidths[c] = metrics.horizontalAdvance(QChar(c));
+    m_WidthsKnown = true;
 }
 
-int ListBox::textWidth(const QString& text) const
+int ListBox::textWidth(const QString& text)
 {
+    // Made at the first measure, not at start: an empty list needs none of it.
+    if (!m_WidthsKnown)
+        rebuildWidthTable();
     int width = 0;
     for (const QChar c : text) {
         if (c.unicode() >= m_CharWidths.size())
@@ -87,7 +90,7 @@ void ListBox::changeEvent(QEvent* event)
 {
     QListWidget::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
-        rebuildWidthTable();
+        m_WidthsKnown = false;
         m_WidestText = -1;
         measureAll();
     }

@@ -73,7 +73,7 @@ protected:
 private:
     // Text widths add up from a table of character widths for Latin-1, which is far faster
     // than shaping each entry, and measure other text whole.
-    int textWidth(const QString& text) const;
+    int textWidth(const QString& text);
     void rebuildWidthTable();
     void widenFor(int first, int last);
     void measureAll();
@@ -82,6 +82,7 @@ private:
     DropMode m_DropMode = DropMode::None;
     ListEntryDelegate* m_Delegate = nullptr;
     std::array<int, 256> m_CharWidths{};
+    bool m_WidthsKnown = false;
     int m_WidestText = 0;
     // Set while AddItems inserts rows it has measured already.
     bool m_AddingMeasured = false;
