@@ -38,7 +38,9 @@ QThreadPool& writer()
 
 QSettings userSettings(const QString& organization, const QString& application)
 {
-    return QSettings(QSettings::defaultFormat(), QSettings::UserScope, organization, application);
+    // Without an organisation Qt would file the settings under "Unknown Organization".
+    return QSettings(QSettings::defaultFormat(), QSettings::UserScope,
+                     organization.isEmpty() ? application : organization, application);
 }
 
 } // namespace
