@@ -1,14 +1,17 @@
 #include "engine/CommonDialog.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -218,6 +221,55 @@ private Q_SLOTS:
         }
         QCOMPARE(stayedOpen, !chosen);
         QCOMPARE(dialog.FileName, chosen ? target : QString());
+    }
+
+    // A double click on an existing file asks the same question; No keeps the dialog open and
+    // chooses nothing.
+    void replaceQuestionOnDoubleClick()
+    {
+        QTemporaryDir dir;
+        const QString target = dir.filePath("taken.mp3");
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        const QString before = QDir::currentPath();
+        CommonDialog dialog(nullptr);
+        dialog.DialogTitle = "Output Path";
+        dialog.OverwritePrompt = true;
+        QStringList asked;
+        bool stayedOpen = false;
+        QTimer::singleShot(0, [&] {
+            QPointer<QFileDialog> shown =
+                qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QVERIFY(shown);
+            // Whatever fails below, the dialog closes.
+            const auto close = qScopeGuard([&] {
+                if (shown && shown->isVisible())
+                    shown->reject();
+            });
+            shown->setDirectory(dir.path());
+            shown->setViewMode(QFileDialog::List);
+            auto* model = shown->findChild<QFileSystemModel*>();
+            auto* view = shown->findChild<QAbstractItemView*>("listView");
+            QVERIFY(model && view);
+            QTRY_VERIFY(model->index(target).isValid());
+            QTimer::singleShot(0, [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (!box)
+                    return;
+                asked << box->text();
+                box->button(QMessageBox::No)->click();
+            });
+            // What a double click on the entry does: its first press selects it.
+            view->setCurrentIndex(model->index(target));
+            Q_EMIT view->activated(model->index(target));
+            stayedOpen = shown->isVisible();
+        });
+        dialog.ShowSave();
+        QDir::setCurrent(before);
+        QCOMPARE(asked, QStringList{"taken.mp3 already exists.\nDo you want to replace it?"});
+        QVERIFY(stayedOpen);
+        QVERIFY(dialog.FileName.isEmpty());
     }
 
     // A folder typed into the name box and confirmed is entered; the name box then holds the
