@@ -3,6 +3,7 @@
 #include "engine/Settings.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 #include <cstdio>
 #include <unistd.h>
@@ -21,6 +22,11 @@ void EndProgram()
 QString ProgramFolder()
 {
     return QCoreApplication::applicationDirPath();
+}
+
+bool IsBuildTree(const QString& folder)
+{
+    return !folder.isEmpty() && QFileInfo(folder + QStringLiteral("/CMakeCache.txt")).isFile();
 }
 
 } // namespace engine
