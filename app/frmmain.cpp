@@ -91,8 +91,11 @@ frmmain::frmmain(QWidget* parent)
     // folder, then Save. A name unlikely to occur in a folder's path, since the folder text
     // drops every occurrence of it.
     AddFolder.DefaultName = QStringLiteral("Add Folder");
+    AddFolder.AcceptLabel = QStringLiteral("Add Folder");
     MergeOutput.DialogTitle = QStringLiteral("Output Path");
     MergeOutput.Filter = kMp3Filter;
+    // A merge replaces its output whole: confirming an existing file asks first.
+    MergeOutput.OverwritePrompt = true;
 
     connect(xptopbuttons1, &xptopbuttons::Click, this, [] { engine::EndProgram(); });
     connect(Command1, &xpcmdbutton::Click, this, &frmmain::Command1_Click);

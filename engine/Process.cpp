@@ -1,5 +1,7 @@
 #include "engine/Process.h"
 
+#include "engine/Settings.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 
@@ -10,6 +12,9 @@ namespace engine {
 
 void EndProgram()
 {
+    // A setting changed a moment ago is kept: the end waits for it, and only then.
+    if (settingsWritesPending())
+        finishSettingsWrites();
     std::fflush(nullptr);
     ::_exit(0);
 }

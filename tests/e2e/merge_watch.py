@@ -101,7 +101,8 @@ def run(session, trackfuse):
 
     def start_merge(name):
         press(merge)
-        session.answer_dialog("Output Path", os.path.join(out, name))
+        path = os.path.join(out, name)
+        session.answer_dialog("Output Path", path, replace=True if os.path.exists(path) else None)
 
     for name in ("a.mp3", "b.mp3"):
         press(add_file)
