@@ -74,6 +74,17 @@ struct Host
     QRectF twips() const { return {window.Left(), window.Top(), window.Width(), window.Height()}; }
 };
 
+// Shows a hidden host, active, with the focus on a control that its frame holds.
+void showActiveWithHostedFocus(Host& host, QLineEdit*& hosted)
+{
+    hosted = new QLineEdit(host.frame);
+    hosted->setGeometry(50, 100, 100, 20);
+    hosted->setFocus();
+    host.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host.window));
+    QApplication::setActiveWindow(&host.window);
+}
+
 QList<QWidget*> pointerPieces(const xp_canvas& f)
 {
     return {f.picleft,      f.picright,     f.picbottom,    f.imgresize(6),
@@ -660,12 +671,8 @@ private Q_SLOTS:
     {
         Host host(false);
         xp_canvas& f = *host.frame;
-        auto* hosted = new QLineEdit(&f);
-        hosted->setGeometry(50, 100, 100, 20);
-        hosted->setFocus();
-        host.window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&host.window));
-        QApplication::setActiveWindow(&host.window);
+        QLineEdit* hosted = nullptr;
+        showActiveWithHostedFocus(host, hosted);
         const QPoint probe(250, 2);
         const QRgb active = f.imgtop1.pixel(33, 2);
         const QRgb inactive = f.imgtop2.pixel(33, 2);
@@ -720,12 +727,8 @@ private Q_SLOTS:
         QFETCH(bool, dialogActivated);
         Host host(false);
         xp_canvas& f = *host.frame;
-        auto* hosted = new QLineEdit(&f);
-        hosted->setGeometry(50, 100, 100, 20);
-        hosted->setFocus();
-        host.window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&host.window));
-        QApplication::setActiveWindow(&host.window);
+        QLineEdit* hosted = nullptr;
+        showActiveWithHostedFocus(host, hosted);
         const QPoint probe(250, 2);
         const QRgb active = f.imgtop1.pixel(33, 2);
         const QRgb inactive = f.imgtop2.pixel(33, 2);

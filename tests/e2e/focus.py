@@ -48,6 +48,16 @@ def selected_row(pixel, window):
     return round((start - top) / height)
 
 
+def settled(read, wanted, what):
+    """What read() gives once it gives wanted, or the last it gave at the bound."""
+    seen = []
+    try:
+        wait_for(lambda: seen.append(read()) or seen[-1] == wanted, what)
+    except Failure:
+        pass
+    return seen[-1]
+
+
 class Steps:
     def __init__(self, session, window):
         self.session = session
@@ -65,14 +75,10 @@ class Steps:
         dialog = find_it(known)
         _, y, _, h = self.window
         self.session.x("xdotool", "windowmove", "--sync", dialog, "0", str(y + h + 8))
-        looks = []
-        try:
-            wait_for(lambda: looks.append(title_look(self.shot("under-" + what), self.window))
-                     or looks[-1] == "inactive", "the title to turn inactive")
-        except Failure:
-            pass
-        check(looks[-1] == "inactive",
-              f"the title shows the inactive look while {what} is open ({looks[-1]})")
+        look = settled(lambda: title_look(self.shot("under"), self.window), "inactive",
+                       "the title to turn inactive")
+        check(look == "inactive",
+              f"the title shows the inactive look while {what} is open ({look})")
         return dialog
 
     def after_close(self, dialog, what):
@@ -81,24 +87,16 @@ class Steps:
         wait_for(lambda: dialog not in visible_windows(self.session, "trackfuse", by="--class"),
                  f"{what} to close")
         self.session.pointer_at(*self.away)
-        looks = []
-        try:
-            wait_for(lambda: looks.append(title_look(self.shot("after-" + what), self.window))
-                     or looks[-1] == "active", "the title to turn active")
-        except Failure:
-            pass
-        check(looks[-1] == "active", f"the title is active again after {what} ({looks[-1]})")
+        look = settled(lambda: title_look(self.shot("after"), self.window), "active",
+                       "the title to turn active")
+        check(look == "active", f"the title is active again after {what} ({look})")
         before = selected_row(self.shot("before-keys"), self.window)
         key, wanted = ("Up", before - 1) if before else ("Down", 1 if before == 0 else 0)
         self.session.key(key)
-        rows = []
-        try:
-            wait_for(lambda: rows.append(selected_row(self.shot("keys-" + what), self.window))
-                     or rows[-1] == wanted, "the selection to move")
-        except Failure:
-            pass
-        check(rows[-1] == wanted, f"after {what}, {key} moves the list's selection from row "
-              f"{before} to {wanted} (now {rows[-1]})")
+        row = settled(lambda: selected_row(self.shot("keys"), self.window), wanted,
+                      "the selection to move")
+        check(row == wanted, f"after {what}, {key} moves the list's selection from row "
+              f"{before} to {wanted} (now {row})")
 
 
 def run(session, trackfuse):
