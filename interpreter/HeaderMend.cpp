@@ -58,6 +58,8 @@ void HeaderMend::restart()
     m_frame.clear();
     m_frames = 0;
     m_audioEnd = 0;
+    m_frameBytes = 0;
+    m_bitrate = -1;
     m_lastPadding = 0;
     m_entries = 0;
     m_points.clear();
@@ -118,6 +120,11 @@ void HeaderMend::scanEntry(std::stop_token stop, int fd, std::uint64_t size,
         m_points.add(at - m_frameAt);
         ++m_frames;
         m_audioEnd = at + frame->length;
+        m_frameBytes += frame->length;
+        if (m_bitrate < 0)
+            m_bitrate = frame->header.bitrateKbps;
+        else if (m_bitrate != frame->header.bitrateKbps)
+            m_bitrate = 0;
     }
     if (source.error() != 0)
         m_state = State::Off;
@@ -128,7 +135,11 @@ std::optional<HeaderMend::Patch> HeaderMend::patch() const
     // One source is already described truly by its own header.
     if (m_state != State::Mending || m_entries < 2)
         return std::nullopt;
+    // Decoders check the byte count against the file's size, tags between the sources
+    // included. With such tags, junk or another bitrate between the frames, bytes over
+    // duration is no longer the bitrate, and the header must not say the stream is constant.
     const std::uint64_t bytes = m_audioEnd - m_frameAt;
+    const bool onlyFrames = bytes == m_frame.size() + m_frameBytes;
     constexpr std::uint64_t largest = std::numeric_limits<std::uint32_t>::max();
     if (m_frames > largest || bytes > largest)
         return std::nullopt;
@@ -137,6 +148,7 @@ std::optional<HeaderMend::Patch> HeaderMend::patch() const
     facts.bytes = std::uint32_t(bytes);
     facts.points = &m_points;
     facts.padding = m_lastPadding;
+    facts.constant = m_bitrate > 0 && onlyFrames;
     Patch patch{m_frameAt, m_frame};
     if (!mpeg::rewriteInfoHeader(patch.bytes, m_header, facts))
         return std::nullopt;

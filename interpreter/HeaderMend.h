@@ -61,6 +61,8 @@ private:
     mpeg::FrameHeader m_header;
     std::uint64_t m_frames = 0; // audio frames after the header frame
     std::uint64_t m_audioEnd = 0;
+    std::uint64_t m_frameBytes = 0; // of the audio frames
+    int m_bitrate = -1;             // of the audio frames while they agree; 0 once they differ
     int m_lastPadding = 0;
     std::size_t m_entries = 0;
     mpeg::SeekPoints m_points;
