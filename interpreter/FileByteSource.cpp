@@ -15,8 +15,10 @@ constexpr std::size_t bufferSize = std::size_t{1} << 20;
 FileByteSource::FileByteSource(int fd, std::uint64_t size)
     : m_fd(fd)
     , m_size(size)
-    , m_buffer(bufferSize)
+    , m_capacity(std::size_t(std::min<std::uint64_t>(bufferSize, size)))
 {
+    // Small files, most of a long list, get a buffer of their own size.
+    m_buffer.reset(new std::uint8_t[m_capacity]);
 }
 
 std::span<const std::uint8_t> FileByteSource::bytesAt(std::uint64_t offset, std::size_t count)
@@ -25,15 +27,17 @@ std::span<const std::uint8_t> FileByteSource::bytesAt(std::uint64_t offset, std:
         return {};
     count = std::size_t(std::min<std::uint64_t>(count, m_size - offset));
     if (offset >= m_start && offset + count <= m_start + m_filled)
-        return {m_buffer.data() + (offset - m_start), count};
-    if (count > m_buffer.size())
-        m_buffer.resize(count);
+        return {m_buffer.get() + (offset - m_start), count};
+    if (count > m_capacity) {
+        m_buffer.reset(new std::uint8_t[count]);
+        m_capacity = count;
+    }
     m_start = offset;
     m_filled = 0;
-    const std::size_t want = std::size_t(std::min<std::uint64_t>(m_buffer.size(), m_size - offset));
+    const std::size_t want = std::size_t(std::min<std::uint64_t>(m_capacity, m_size - offset));
     while (m_filled < want) {
         const ssize_t got =
-            ::pread(m_fd, m_buffer.data() + m_filled, want - m_filled, off_t(offset + m_filled));
+            ::pread(m_fd, m_buffer.get() + m_filled, want - m_filled, off_t(offset + m_filled));
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0) {
@@ -43,7 +47,7 @@ std::span<const std::uint8_t> FileByteSource::bytesAt(std::uint64_t offset, std:
         }
         m_filled += std::size_t(got);
     }
-    return {m_buffer.data(), std::min(count, m_filled)};
+    return {m_buffer.get(), std::min(count, m_filled)};
 }
 
 } // namespace trackfuse::cmd

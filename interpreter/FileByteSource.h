@@ -3,7 +3,7 @@
 #include "mpeg/ByteSource.h"
 
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 namespace trackfuse::cmd {
 
@@ -22,7 +22,8 @@ public:
 private:
     int m_fd;
     std::uint64_t m_size;
-    std::vector<std::uint8_t> m_buffer;
+    std::unique_ptr<std::uint8_t[]> m_buffer; // left uninitialised: it is read into
+    std::size_t m_capacity;
     std::uint64_t m_start = 0; // file offset of m_buffer[0]
     std::size_t m_filled = 0;  // bytes valid in m_buffer
     int m_error = 0;

@@ -1,6 +1,7 @@
 #include "interpreter/HeaderMend.h"
 
 #include "interpreter/FileByteSource.h"
+#include "interpreter/StopSignals.h"
 #include "interpreter/UniqueFd.h"
 #include "mpeg/FrameScanner.h"
 #include "mpeg/InfoHeader.h"
@@ -35,6 +36,8 @@ void HeaderMend::entryStarting(int fd, std::uint64_t size, std::uint64_t outputO
         return;
     }
     m_reader = std::jthread([this, fd = std::move(own), size, outputOffset](std::stop_token stop) {
+        // Stop signals go to the copying thread, whose waits they must cut short.
+        const StopSignalsHeld held;
         scan(stop, fd.get(), size, outputOffset);
     });
 }
