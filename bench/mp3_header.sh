@@ -43,16 +43,21 @@ write_script() {
     printf 'echo Merged Successfully!\r\nCls\r\nExit\r\n'
 }
 
+# compare LABEL SCRIPT: the script with the mend on and off side by side, and the ratio.
+compare() {
+    local label=$1 script=$2 json=$2.json
+    hyperfine --style basic --warmup 1 --runs "$runs" --export-json "$json" \
+        --command-name "mend on, $label" "'$cmd' --mp3-header $script > /dev/null" \
+        --command-name "mend off, $label" "'$cmd' $script > /dev/null"
+    jq -r --arg label "$label" '(.results[0].median) as $on | (.results[1].median) as $off |
+        "\($label): mend on median \($on * 1000 | floor) ms, off \($off * 1000 | floor) ms, ratio \(($on / $off) * 1000 | round / 1000)"' \
+        "$json" | tee -a summary
+}
+
 mkdir hundred
 for ((i = 0; i < 100; i++)); do cp big.mp3 "$(printf 'hundred/track %03d.mp3' "$i")"; done
 write_script "$work/hundred.mp3" hundred/*.mp3 >hundred.bat
-json=hundred.json
-hyperfine --style basic --warmup 1 --runs "$runs" --export-json "$json" \
-    --command-name "mend on, 100 x 20 MiB" "'$cmd' --mp3-header hundred.bat > /dev/null" \
-    --command-name "mend off, 100 x 20 MiB" "'$cmd' hundred.bat > /dev/null"
-jq -r '(.results[0].median) as $on | (.results[1].median) as $off |
-    "100 x 20 MiB: mend on median \($on * 1000 | floor) ms, off \($off * 1000 | floor) ms, ratio \(($on / $off) * 1000 | round / 1000)"' \
-    "$json" | tee -a summary
+compare "100 x 20 MiB" hundred.bat
 rm -rf hundred hundred.mp3
 
 # peak LABEL SCRIPT: maximum resident set in KiB with the mend on and off.
@@ -90,13 +95,7 @@ for ((i = 0; i < 32767; i++)); do
 done
 write_script "$work/small.mp3" small/*.mp3 >small.bat
 peak "32,767 files of $(stat -c %s short.mp3) bytes" small.bat
-json=small.json
-hyperfine --style basic --warmup 1 --runs "$runs" --export-json "$json" \
-    --command-name "mend on, 32,767 small" "'$cmd' --mp3-header small.bat > /dev/null" \
-    --command-name "mend off, 32,767 small" "'$cmd' small.bat > /dev/null"
-jq -r '(.results[0].median) as $on | (.results[1].median) as $off |
-    "32,767 small files: mend on median \($on * 1000 | floor) ms, off \($off * 1000 | floor) ms, ratio \(($on / $off) * 1000 | round / 1000)"' \
-    "$json" | tee -a summary
+compare "32,767 small files" small.bat
 
 echo
 cat summary
