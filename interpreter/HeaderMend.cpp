@@ -83,7 +83,12 @@ void HeaderMend::scanEntry(std::stop_token stop, int fd, std::uint64_t size,
 {
     FileByteSource source(fd, size);
     const std::uint64_t audioStart = mpeg::id3v2Length(source.bytesAt(0, 10));
-    mpeg::FrameScanner scanner(source, std::min(audioStart, size), size);
+    // A source that is not MPEG audio is not searched through for a frame.
+    if (audioStart >= size || !mpeg::parseFrameHeader(source.bytesAt(audioStart, 4))) {
+        m_state = State::Off;
+        return;
+    }
+    mpeg::FrameScanner scanner(source, audioStart, size);
     auto frame = scanner.next();
     // Audio has to start where the tag ends (further tags aside), or this is no MPEG audio.
     if (!frame || scanner.junkBytes() != 0) {
