@@ -198,5 +198,27 @@ else
     ok "a failed join leaves no output"
 fi
 
+# Stopped while waiting on its last source, a FIFO, after the MP3 sources were read: exit 3,
+# no output and nothing left beside it.
+mkfifo pipe.mp3
+printf 'copy /b "cbr1.mp3" "stopped.mp3"\r\ncopy /b "stopped.mp3"+"cbr2.mp3"+"pipe.mp3" "stopped.mp3"\r\n' > stop.bat
+before=$(ls -A | wc -l)
+"$cmd" --progress --mp3-header stop.bat > progress.txt 2> /dev/null &
+pid=$!
+until grep -q 'pipe.mp3' progress.txt; do
+    kill -0 "$pid" 2> /dev/null || break
+    sleep 0.05
+done
+kill -TERM "$pid"
+status=0
+wait "$pid" || status=$?
+if [ "$status" != 3 ]; then
+    bad "a stopped join exited with $status, not 3"
+elif [ -e stopped.mp3 ] || [ "$(ls -A | wc -l)" != "$((before + 1))" ]; then
+    bad "a stopped join left files: $(ls -A | tr '\n' ' ')"
+else
+    ok "a stopped join leaves no output and no other file"
+fi
+
 echo "$passed passed, $failed failed"
 [ "$failed" = 0 ]
