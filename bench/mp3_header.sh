@@ -49,8 +49,8 @@ compare() {
     hyperfine --style basic --warmup 1 --runs "$runs" --export-json "$json" \
         --command-name "mend on, $label" "'$cmd' --mp3-header $script > /dev/null" \
         --command-name "mend off, $label" "'$cmd' $script > /dev/null"
-    jq -r --arg label "$label" '(.results[0].median) as $on | (.results[1].median) as $off |
-        "\($label): mend on median \($on * 1000 | floor) ms, off \($off * 1000 | floor) ms, ratio \(($on / $off) * 1000 | round / 1000)"' \
+    jq -r --arg name "$label" '(.results[0].median) as $on | (.results[1].median) as $off |
+        "\($name): mend on median \($on * 1000 | floor) ms, off \($off * 1000 | floor) ms, ratio \(($on / $off) * 1000 | round / 1000)"' \
         "$json" | tee -a summary
 }
 
