@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mpeg/ByteSource.h"
 #include "mpeg/FrameHeader.h"
 #include "mpeg/SeekPoints.h"
 
@@ -52,7 +53,8 @@ private:
     };
 
     void scan(std::stop_token stop, int fd, std::uint64_t size, std::uint64_t outputOffset);
-    void scanEntry(std::stop_token stop, int fd, std::uint64_t size, std::uint64_t outputOffset);
+    void scanEntry(std::stop_token stop, mpeg::ByteSource& source, std::uint64_t size,
+                   std::uint64_t outputOffset);
 
     State m_state = State::Waiting;
     std::jthread m_reader;

@@ -64,6 +64,10 @@ for i in (1, 2, 3):
     lame48 = open(f"cbr48-{i}.mp3", "rb").read()
     cut = 384 * 6 if i > 1 else len(lame48)
     open(f"junk{i}.mp3", "wb").write(lame48[:cut] + bytes(range(1, 101)) * 3 + lame48[cut:])
+# Large: more than 4 MiB, read beside the copy: a tagged source's start, then the frames of a
+# source without tags or header frame, many times over.
+head = open("cbr1.mp3", "rb").read()[:-128]
+open("large1.mp3", "wb").write(head + open("bare1.mp3", "rb").read() * 200)
 EOF
 
 # The script the window writes, run with the mend on; the plain join beside it.
@@ -181,6 +185,7 @@ mended rates rates1.mp3 rates2.mp3 rates3.mp3
 mended vbri vbri1.mp3 vbri2.mp3 vbri3.mp3
 mended junk junk1.mp3 junk2.mp3 junk3.mp3
 mended two cbr1.mp3 bare1.mp3
+mended large large1.mp3 cbr2.mp3 large1.mp3
 
 as_joined one cbr1.mp3
 as_joined headless bare1.mp3 cbr2.mp3 cbr3.mp3
