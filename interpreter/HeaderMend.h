@@ -22,7 +22,7 @@ class HeaderMend
 {
 public:
     HeaderMend() = default;
-    ~HeaderMend() = default; // a running read is stopped and waited for
+    ~HeaderMend() = default; // a running read is stopped and waited for (m_reader is last)
     HeaderMend(const HeaderMend&) = delete;
     HeaderMend& operator=(const HeaderMend&) = delete;
 
@@ -57,7 +57,6 @@ private:
                    std::uint64_t outputOffset);
 
     State m_state = State::Waiting;
-    std::jthread m_reader;
     std::vector<std::uint8_t> m_frame; // the first source's header frame as it was
     std::uint64_t m_frameAt = 0;
     mpeg::FrameHeader m_header;
@@ -68,6 +67,8 @@ private:
     int m_lastPadding = 0;
     std::size_t m_entries = 0;
     mpeg::SeekPoints m_points;
+    // Last, so it is stopped and joined before the state it writes goes.
+    std::jthread m_reader;
 };
 
 } // namespace trackfuse::cmd
