@@ -10,7 +10,7 @@ namespace trackfuse::cmd {
 
 namespace {
 
-constexpr std::size_t windowSize = std::size_t{16} << 20;
+constexpr std::size_t windowSize = std::size_t{4} << 20;
 
 // The mapped range, for the bus-error handler.
 std::atomic<std::uintptr_t> mappedFrom{0};

@@ -58,7 +58,7 @@ private Q_SLOTS:
         QTest::newRow("to the end") << qint64(mebibyte) << qint64(mebibyte - 4) << 10 << 4;
         QTest::newRow("past the end") << qint64(mebibyte) << qint64(mebibyte) << 10 << 0;
         QTest::newRow("across windows")
-            << 40 * qint64(mebibyte) << 16 * qint64(mebibyte) - 3 << 4096 << 4096;
+            << 40 * qint64(mebibyte) << 4 * qint64(mebibyte) - 3 << 4096 << 4096;
         QTest::newRow("far window")
             << 40 * qint64(mebibyte) << 39 * qint64(mebibyte) + 5 << 100 << 100;
         QTest::newRow("more than a window")
