@@ -91,7 +91,10 @@ bool MappedByteSource::map(std::uint64_t offset, std::size_t count)
     const std::uint64_t start = offset & ~std::uint64_t(pageSize() - 1);
     const std::size_t length = std::size_t(
         std::min<std::uint64_t>(std::max(windowSize, offset - start + count), m_size - start));
-    void* window = ::mmap(nullptr, length, PROT_READ, MAP_SHARED, m_fd, off_t(start));
+    // Populated at once: the copy has just brought these pages into the cache, and one call
+    // maps them for less than a fault per page.
+    void* window =
+        ::mmap(nullptr, length, PROT_READ, MAP_SHARED | MAP_POPULATE, m_fd, off_t(start));
     if (window == MAP_FAILED)
         return false;
     ::madvise(window, length, MADV_SEQUENTIAL);
