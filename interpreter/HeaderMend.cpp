@@ -25,15 +25,15 @@ void HeaderMend::entryStarting(int fd, std::uint64_t size, std::uint64_t outputO
 {
     if (m_state == State::Off || size == 0)
         return;
+    if (size < readBesideFrom) {
+        scan({}, fd, size, outputOffset);
+        return;
+    }
     // The reader gets a descriptor of its own: the copy's may be closed before it is joined
     // when the copy fails.
     UniqueFd own(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
     if (!own.valid()) {
         m_state = State::Off;
-        return;
-    }
-    if (size < readBesideFrom) {
-        scan({}, own.get(), size, outputOffset);
         return;
     }
     m_reader = std::jthread([this, fd = std::move(own), size, outputOffset](std::stop_token stop) {
