@@ -38,8 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(tagsFrom >= start && tagsFrom <= size);
 
     if (first) {
-        std::vector<std::uint8_t> frame(data + first->offset,
-                                        data + first->offset + first->length);
+        std::vector<std::uint8_t> frame(data + first->offset, data + first->offset + first->length);
         const auto info = readInfoHeader(frame, first->header);
         StreamFacts facts;
         facts.frames = std::uint32_t(points.count());

@@ -238,10 +238,9 @@ void TestInterpreterProgress::commandLine_data()
            "\\n  3  stopped by SIGTERM, SIGINT or SIGHUP";
     QTest::newRow("no script") << QStringList{} << 2 << "^$";
     QTest::newRow("unknown option") << QStringList{"--fast", "x.bat"} << 2 << "^$";
-    QTest::newRow("option given twice") << QStringList{"--mp3-header", "--mp3-header", "x.bat"}
-                                        << 2 << "^$";
-    QTest::newRow("option after the script") << QStringList{"x.bat", "--mp3-header"} << 2
-                                             << "^$";
+    QTest::newRow("option given twice")
+        << QStringList{"--mp3-header", "--mp3-header", "x.bat"} << 2 << "^$";
+    QTest::newRow("option after the script") << QStringList{"x.bat", "--mp3-header"} << 2 << "^$";
     QTest::newRow("two scripts") << QStringList{"x.bat", "y.bat"} << 2 << "^$";
 }
 
