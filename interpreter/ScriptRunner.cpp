@@ -39,12 +39,13 @@ UniqueFd openInterruptible(int folder, const char* name, int flags = 0)
 } // namespace
 
 ScriptRunner::ScriptRunner(std::string scriptPath, std::ostream& out, std::ostream& err,
-                           EnvironmentLookup lookup, ProgressChannel& progress)
+                           EnvironmentLookup lookup, ProgressChannel& progress, RunOptions options)
     : m_scriptPath(std::move(scriptPath))
     , m_out(out)
     , m_err(err)
     , m_lookup(std::move(lookup))
     , m_progress(progress)
+    , m_options(options)
 {
 }
 
@@ -57,7 +58,7 @@ int ScriptRunner::run(LineReader& lines)
     } catch (const RunError& error) {
         return fail(error);
     } catch (const StopRequested&) {
-        m_staging.discardAll();
+        discardAll();
         m_out.flush();
         return reportStopped(m_err, m_progress);
     } catch (const std::bad_alloc&) {
@@ -124,7 +125,7 @@ int ScriptRunner::runLines(LineReader& lines)
                 m_out << "\033[H\033[2J" << std::flush;
             break;
         case CommandKind::Exit:
-            m_staging.commitAll();
+            commitAll();
             m_out.flush();
             return command.exitCode;
         case CommandKind::Copy:
@@ -132,7 +133,7 @@ int ScriptRunner::runLines(LineReader& lines)
             break;
         }
     }
-    m_staging.commitAll();
+    commitAll();
     m_out.flush();
     return ExitSuccess;
 }
@@ -156,6 +157,7 @@ void ScriptRunner::runCopy(const Command& command)
     bool fresh = false;
     StagedFile& target = targetFor(command.destination, fresh);
     const bool joining = command.sources.size() > 1;
+    HeaderMend* mend = mendFor(target, fresh);
 
     for (std::size_t i = 0; i < command.sources.size(); ++i) {
         const std::string& name = command.sources[i];
@@ -215,9 +217,13 @@ void ScriptRunner::runCopy(const Command& command)
         } else if (i == 0 && !fresh) {
             // A later line that overwrites a destination starts it again.
             target.clear();
+            if (mend)
+                mend->restart();
         }
 
         if (staged) {
+            if (mend)
+                mend->giveUp();
             target.appendStaged(*staged, name, index, [](std::uint64_t) {});
             continue;
         }
@@ -228,7 +234,15 @@ void ScriptRunner::runCopy(const Command& command)
         if (S_ISREG(info.st_mode))
             m_progress.source(m_lineNumber, index, info.st_size, name);
         const std::uint64_t before = m_bytesRead;
+        if (mend) {
+            if (size >= 0)
+                mend->entryStarting(fd.get(), std::uint64_t(size), std::uint64_t(target.size()));
+            else
+                mend->giveUp();
+        }
         target.append(fd.get(), size, name, index, [this](std::uint64_t bytes) { counted(bytes); });
+        if (mend)
+            mend->entryDone();
         // The end of each source is reported, unless its last piece just was.
         if (m_bytesReported != m_bytesRead || m_bytesRead == before) {
             m_progress.bytes(m_bytesRead);
@@ -246,9 +260,36 @@ void ScriptRunner::counted(std::uint64_t bytes)
     }
 }
 
+HeaderMend* ScriptRunner::mendFor(StagedFile& target, bool fresh)
+{
+    if (!m_options.mendHeaders)
+        return nullptr;
+    auto& mend = m_mends[&target];
+    if (fresh || !mend)
+        mend = std::make_unique<HeaderMend>();
+    return mend.get();
+}
+
+void ScriptRunner::commitAll()
+{
+    for (const auto& [file, mend] : m_mends) {
+        if (const auto patch = mend->patch())
+            file->overwrite(off_t(patch->offset), patch->bytes.data(), patch->bytes.size());
+    }
+    m_mends.clear();
+    m_staging.commitAll();
+}
+
+void ScriptRunner::discardAll()
+{
+    // Readers still running are stopped before the files they follow go.
+    m_mends.clear();
+    m_staging.discardAll();
+}
+
 int ScriptRunner::fail(const RunError& error)
 {
-    m_staging.discardAll();
+    discardAll();
     m_out.flush();
     m_err << "trackfuse-cmd: line " << m_lineNumber << ": " << error.what() << std::endl;
     m_progress.fail(m_lineNumber, error.index(), reasonWord(error.reason()), error.error(),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "interpreter/Command.h"
+#include "interpreter/HeaderMend.h"
 #include "interpreter/LineReader.h"
 #include "interpreter/PercentExpansion.h"
 #include "interpreter/ProgressChannel.h"
@@ -8,8 +9,10 @@
 #include "interpreter/StagingArea.h"
 
 #include <cstdint>
+#include <memory>
 #include <ostream>
 #include <string>
+#include <unordered_map>
 
 namespace trackfuse::cmd {
 
@@ -22,6 +25,13 @@ enum ExitStatus : int
     ExitStopped = 3  // stopped by a signal; no output changed
 };
 
+// What a run does beyond joining byte for byte.
+struct RunOptions
+{
+    // Rewrite the header frame an MPEG output starts with to describe the whole output.
+    bool mendHeaders = false;
+};
+
 // Runs the lines of one script as a single all-or-nothing unit: destinations change only when
 // every line has succeeded, and the first failing line stops the run.
 class ScriptRunner
@@ -30,7 +40,7 @@ public:
     // `out` gets the script's echo text (nothing is written there while `progress` is active);
     // `err` gets one line per failure.
     ScriptRunner(std::string scriptPath, std::ostream& out, std::ostream& err,
-                 EnvironmentLookup lookup, ProgressChannel& progress);
+                 EnvironmentLookup lookup, ProgressChannel& progress, RunOptions options = {});
 
     // Returns the exit status: an ExitStatus, or the code given to "exit".
     int run(LineReader& lines);
@@ -44,6 +54,9 @@ private:
     void copySource(StagedFile& target, const std::string& name, std::size_t index,
                     const StagedFile* staged);
     void counted(std::uint64_t bytes);
+    HeaderMend* mendFor(StagedFile& target, bool fresh);
+    void commitAll();
+    void discardAll();
     int fail(const RunError& error);
 
     std::string m_scriptPath;
@@ -51,7 +64,9 @@ private:
     std::ostream& m_err;
     EnvironmentLookup m_lookup;
     ProgressChannel& m_progress;
+    RunOptions m_options;
     StagingArea m_staging;
+    std::unordered_map<StagedFile*, std::unique_ptr<HeaderMend>> m_mends;
     bool m_echoOn = true;
     std::size_t m_lineNumber = 0;
     std::uint64_t m_bytesRead = 0;

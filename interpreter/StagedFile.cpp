@@ -146,6 +146,19 @@ void StagedFile::appendStaged(const StagedFile& other, const std::string& source
         copyFailed(failure, sourceName, index, m_shownName);
 }
 
+void StagedFile::overwrite(off_t at, const std::uint8_t* bytes, std::size_t length)
+{
+    std::size_t done = 0;
+    while (done < length) {
+        const ssize_t put = ::pwrite(m_fd.get(), bytes + done, length - done, at + off_t(done));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            throw RunError(put < 0 ? errno : EIO, 0, m_shownName);
+        done += std::size_t(put);
+    }
+}
+
 void StagedFile::startWriteback()
 {
     // The data has to reach the disk before the commit; starting that while later sources are

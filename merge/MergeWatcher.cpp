@@ -79,7 +79,11 @@ void MergeWatcher::start(const QString& interpreter, const QString& scriptPath,
     }
     m_sinceReport.start();
     Q_EMIT ProgressChanged(m_progress);
-    m_process.start(interpreter, {QStringLiteral("--progress"), scriptPath}, workingDirectory);
+    // The script stays a plain join; the interpreter also makes an MP3 output's header frame
+    // describe the whole join.
+    m_process.start(interpreter,
+                    {QStringLiteral("--progress"), QStringLiteral("--mp3-header"), scriptPath},
+                    workingDirectory);
 }
 
 void MergeWatcher::stop()

@@ -265,6 +265,25 @@ private Q_SLOTS:
         QCOMPARE(succeeded.size() + failed.size() + stopped.size(), 1);
     }
 
+    void startsTheInterpreterWithItsOptions()
+    {
+        const QString output = path("joined.mp3");
+        const QString arguments = path("arguments");
+        qputenv("OUT", QFile::encodeName(output));
+        qputenv("ARGUMENTS", QFile::encodeName(arguments));
+        QVERIFY(writeFile(path("a"), "AAAA"));
+        merge::MergeWatcher watcher;
+        QSignalSpy succeeded(&watcher, &merge::MergeWatcher::Succeeded);
+        watcher.start(fakeInterpreter("options", "printf '%s\\n' \"$@\" > \"$ARGUMENTS\"\n"
+                                                 "printf AAAA > \"$OUT\"\necho done\n"),
+                      path("s.bat"), {path("a")}, output, m_Dir.path());
+        QTRY_COMPARE_WITH_TIMEOUT(succeeded.size(), 1, 20000);
+        QFile file(arguments);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts),
+                 QStringList({"--progress", "--mp3-header", path("s.bat")}));
+    }
+
     void reportsInterpreterThatCannotStart()
     {
         merge::MergeWatcher watcher;
