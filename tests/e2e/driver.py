@@ -20,6 +20,8 @@ import sys
 import tempfile
 import time
 
+import postmortem
+
 SCREEN_W, SCREEN_H = 1280, 1024
 WINDOW_W, WINDOW_H = 529, 409
 # The bound of every wait: far beyond what a busy machine needs, reached only on a real fault.
@@ -397,12 +399,18 @@ def run_main(run, args, prefix, cleanup=None, session_class=None, logs=("app_log
         return 0
     except (Failure, subprocess.TimeoutExpired) as error:
         print(f"FAIL {error}", flush=True)
+        # Taken while every process is as the failure found it, and shown whole.
+        session.postmortem_log = os.path.join(work, "postmortem.txt")
+        with open(session.postmortem_log, "w") as f:
+            f.write(postmortem.report(session))
         keep = os.environ.get("TRACKFUSE_E2E_LOGS")
-        for name in logs:
+        for name in (*logs, "postmortem_log"):
             log = getattr(session, name, None)
             if log and os.path.exists(log):
                 with open(log, errors="replace") as f:
-                    print(f"{os.path.basename(log)} said:\n" + f.read()[-3000:], flush=True)
+                    text = f.read()
+                shown = text if name == "postmortem_log" else text[-3000:]
+                print(f"{os.path.basename(log)} said:\n" + shown, flush=True)
                 if keep:
                     os.makedirs(keep, exist_ok=True)
                     shutil.copy(log, os.path.join(keep, f"{prefix}{os.getpid()}-{name}.log"))
