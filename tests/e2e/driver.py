@@ -85,10 +85,12 @@ class Session:
         return result.stdout.strip()
 
     def start_display(self):
-        # Xvfb picks a free display itself and reports its number, so runs can overlap.
+        # Xvfb picks a free display itself and reports its number, so runs can overlap. It must
+        # not reset when its last client leaves, as it does by default: a client that connects
+        # meanwhile, such as openbox right after the probe below, is cut off and ends.
         read_end, write_end = os.pipe()
         self.start(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                    f"{SCREEN_W}x{SCREEN_H}x24", "-nolisten", "tcp", "-ac"],
+                    f"{SCREEN_W}x{SCREEN_H}x24", "-nolisten", "tcp", "-ac", "-noreset"],
                    pass_fds=(write_end,))
         os.close(write_end)
         number = b""
@@ -118,21 +120,14 @@ class Session:
         self.wm_log = os.path.join(self.work, "openbox.log")
         wm = self.start(["openbox"], env=self.env, log=self.wm_log)
 
-        # openbox has taken over once it names itself on the root window. On a loaded machine
-        # it has been seen to end before that, saying why in its log: it is started again.
+        # openbox has taken over once it names itself on the root window. Nothing here ends it
+        # before that: if it ends, that is the fault, and its log says why.
         def running():
-            nonlocal wm
-            if "window id" in subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
-                                             env=self.env, capture_output=True,
-                                             text=True).stdout:
-                return True
             if wm.poll() is not None:
-                with open(self.wm_log, "ab") as log:
-                    log.write(f"-- openbox ended with {wm.returncode}, started again\n".encode())
-                wm = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL,
-                                      stderr=open(self.wm_log, "ab"), start_new_session=True)
-                self.procs.append(wm)
-            return False
+                raise Failure(f"openbox ended with {wm.returncode} before managing the screen")
+            return "window id" in subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
+                                                 env=self.env, capture_output=True,
+                                                 text=True).stdout
 
         wait_for(running, "openbox did not start")
 
