@@ -52,8 +52,10 @@ def process_lines(pid):
     path = f"/proc/{pid}"
     lines = [f"pid {pid}: {read(path + '/cmdline').replace(chr(0), ' ').strip()}"]
     lines += task_lines(path, "  ")
-    tasks = sorted(int(t) for t in os.listdir(path + "/task")) if os.path.isdir(
-        path + "/task") else []
+    try:
+        tasks = sorted(int(t) for t in os.listdir(path + "/task"))
+    except OSError:  # it ended meanwhile
+        tasks = []
     if len(tasks) > 1:
         for tid in tasks:
             lines += task_lines(f"{path}/task/{tid}", f"  thread {tid} ")
