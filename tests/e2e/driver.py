@@ -115,6 +115,10 @@ class Session:
         wait_for(lambda: subprocess.run(["xdpyinfo"], env=self.env,
                                         capture_output=True).returncode == 0,
                  "Xvfb did not start")
+        # A mark left by a client that has gone is still there unless the display reset.
+        self.x("xprop", "-root", "-f", "_TRACKFUSE_E2E", "8s", "-set", "_TRACKFUSE_E2E", "kept")
+        if "kept" not in self.x("xprop", "-root", "_TRACKFUSE_E2E"):
+            raise Failure("the display reset when its last client left")
 
     def start_window_manager(self):
         self.wm_log = os.path.join(self.work, "openbox.log")
