@@ -37,28 +37,28 @@ def sessions_members(sids):
     return sorted(members)
 
 
-def task_lines(path, indent):
+def task_lines(path, label=""):
     fields = stat_fields(f"{path}/stat")
     state = fields[0] if fields else "?"
     # utime and stime, in clock ticks: a task that spins and one that sleeps look alike else.
     cpu = f"{fields[11]}+{fields[12]} ticks" if len(fields) > 12 else "?"
-    lines = [f"{indent}{read(path + '/comm')}: state {state}, wchan {read(path + '/wchan')}, "
+    lines = [f"  {label}{read(path + '/comm')}: state {state}, wchan {read(path + '/wchan')}, "
              f"cpu {cpu}"]
-    lines += [indent + "  " + line for line in read(f"{path}/stack").splitlines()]
+    lines += ["    " + line for line in read(f"{path}/stack").splitlines()]
     return lines
 
 
 def process_lines(pid):
     path = f"/proc/{pid}"
     lines = [f"pid {pid}: {read(path + '/cmdline').replace(chr(0), ' ').strip()}"]
-    lines += task_lines(path, "  ")
+    lines += task_lines(path)
     try:
         tasks = sorted(int(t) for t in os.listdir(path + "/task"))
     except OSError:  # it ended meanwhile
         tasks = []
     if len(tasks) > 1:
         for tid in tasks:
-            lines += task_lines(f"{path}/task/{tid}", f"  thread {tid} ")
+            lines += task_lines(f"{path}/task/{tid}", f"thread {tid} ")
     return lines
 
 
