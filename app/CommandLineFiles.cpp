@@ -5,18 +5,32 @@
 #include <QMimeData>
 #include <QUrl>
 
-QStringList CommandLineFiles::regularFiles(const QStringList& arguments)
+CommandLineFiles::Sorted CommandLineFiles::sort(const QStringList& arguments, qsizetype limit)
 {
-    QStringList files;
+    Sorted sorted;
     for (const QString& argument : arguments) {
-        if (argument.isEmpty())
+        if (argument.isEmpty()) {
+            sorted.leftOut << QStringLiteral("'': an empty name");
             continue;
+        }
         const QFileInfo info(argument);
+        QString why;
         // isFile() follows links, as a drop of a link to a file hands over a usable path.
-        if (info.isFile())
-            files << info.absoluteFilePath();
+        if (info.isFile() && sorted.files.size() < limit)
+            sorted.files << info.absoluteFilePath();
+        else if (info.isFile())
+            why = QStringLiteral("left out: one start lists at most %1 files").arg(limit);
+        else if (info.isDir())
+            why = QStringLiteral("is a folder, not a file");
+        else if (!info.exists())
+            why = info.isSymLink() ? QStringLiteral("no such file (a broken link)")
+                                   : QStringLiteral("no such file");
+        else
+            why = QStringLiteral("not a regular file");
+        if (!why.isEmpty())
+            sorted.leftOut << argument + QStringLiteral(": ") + why;
     }
-    return files;
+    return sorted;
 }
 
 std::unique_ptr<QMimeData> CommandLineFiles::asDrop(const QStringList& arguments)

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include <limits>
 #include <memory>
 
 class QMimeData;
@@ -12,9 +13,19 @@ class QMimeData;
 class CommandLineFiles
 {
 public:
-    // Keeps the local regular files among arguments, in order; a relative name is taken from
-    // the current folder. Folders, missing files and anything else are left out.
-    static QStringList regularFiles(const QStringList& arguments);
+    struct Sorted
+    {
+        QStringList files;   // absolute paths of the local regular files, in order
+        QStringList leftOut; // one line for each argument left out: "NAME: why"
+    };
+
+    // Keeps the local regular files among arguments, in order, up to limit of them; a relative
+    // name is taken from the current folder. Folders, missing files and anything else are left
+    // out, each with the reason, so that nothing named vanishes without a word.
+    static Sorted sort(const QStringList& arguments,
+                       qsizetype limit = std::numeric_limits<qsizetype>::max());
+
+    static QStringList regularFiles(const QStringList& arguments) { return sort(arguments).files; }
 
     // Drop data carrying the regular files among arguments; null when there are none, so
     // that a start without file arguments is a start like any other.

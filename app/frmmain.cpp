@@ -2,12 +2,12 @@
 
 #include "app/FolderText.h"
 #include "app/Resources.h"
+#include "app/StopQuestion.h"
 #include "app/frmMerger.h"
 #include "controls/band/MergeBand.h"
 #include "controls/buttons/xpcmdbutton.h"
 #include "controls/buttons/xptopbuttons.h"
 #include "controls/frame/xp_canvas.h"
-#include "engine/ChoiceBox.h"
 #include "engine/Cursor.h"
 #include "engine/FolderListing.h"
 #include "engine/ListBox.h"
@@ -91,8 +91,11 @@ frmmain::frmmain(QWidget* parent)
     // folder, then Save. A name unlikely to occur in a folder's path, since the folder text
     // drops every occurrence of it.
     AddFolder.DefaultName = QStringLiteral("Add Folder");
+    AddFolder.AcceptLabel = QStringLiteral("Add Folder");
     MergeOutput.DialogTitle = QStringLiteral("Output Path");
     MergeOutput.Filter = kMp3Filter;
+    // A merge replaces its output whole: confirming an existing file asks first.
+    MergeOutput.OverwritePrompt = true;
 
     connect(xptopbuttons1, &xptopbuttons::Click, this, [] { engine::EndProgram(); });
     connect(Command1, &xpcmdbutton::Click, this, &frmmain::Command1_Click);
@@ -105,6 +108,7 @@ frmmain::frmmain(QWidget* parent)
             Qt::DirectConnection);
 
     connectMergeWatcher();
+    m_StopQuestion = std::make_unique<StopQuestion>(*this, Merger.Watcher);
 
     setTabOrder(xp_canvas1, Command2);
     setTabOrder(Command2, Command1);
@@ -180,7 +184,7 @@ void frmmain::UpdateCount()
 void frmmain::Command1_Click()
 {
     if (Merger.Watcher.isRunning()) {
-        askToStopMerge();
+        m_StopQuestion->Ask();
         return;
     }
     mergeList(MergeStep::Merge);
@@ -210,19 +214,6 @@ void frmmain::mergeList(MergeStep step)
         MergeBand1->ShowMessage(tr("Writing the merge script…"));
 }
 
-void frmmain::askToStopMerge()
-{
-    const int percent = Merger.Watcher.progress().percent();
-    const int choice = engine::AskChoice(
-        this,
-        tr("The merge is %1 % done. Stop it?\n\nStopping leaves the output file as it was.")
-            .arg(percent),
-        {tr("&Stop"), tr("&Continue")}, 1);
-    // The merge may have ended while the question was open.
-    if (choice == 0 && Merger.Watcher.isRunning())
-        Merger.Watcher.stop();
-}
-
 void frmmain::connectMergeWatcher()
 {
     merge::MergeWatcher* watcher = &Merger.Watcher;
@@ -240,16 +231,15 @@ void frmmain::connectMergeWatcher()
             });
     connect(watcher, &merge::MergeWatcher::Stopped, this,
             [this](const QString& outputName, bool outputExisted) {
-                MergeBand1->ShowMessage(outputExisted
-                                            ? tr("Merge stopped. %1 was left as it was.")
-                                                  .arg(QFileInfo(outputName).fileName())
-                                            : tr("Merge stopped. No output file was made."));
+                MergeBand1->ShowMessage(merge::stoppedMessage(outputName, outputExisted));
             });
     auto failed = [this](const QString& message) {
         MergeBand1->Clear();
         // Also in the program's log, where a user or a test can read it after the box is gone.
         qWarning("%s", qPrintable(message));
-        engine::ShowError(this, message);
+        // An open stop question tells the failure itself.
+        if (!m_StopQuestion || !m_StopQuestion->IsOpen())
+            engine::ShowError(this, message);
     };
     connect(watcher, &merge::MergeWatcher::Failed, this, failed);
     connect(&Merger, &merge::MergeRunner::ScriptRefused, this, failed);

@@ -14,6 +14,7 @@ class QMimeData;
 class xpcmdbutton;
 class xptopbuttons;
 class frmMerger;
+class StopQuestion;
 
 namespace engine {
 class ListBox;
@@ -92,8 +93,6 @@ private:
     };
     // Asks for the output name and hands the list to the step; quiet on an empty list or cancel.
     void mergeList(MergeStep step);
-    // While a merge runs, MERGE offers to stop it instead of starting another.
-    void askToStopMerge();
     void connectMergeWatcher();
 
     xpcmdbutton* makeCommandButton(const QString& name, int left, int top, int width, int height);
@@ -101,4 +100,6 @@ private:
 
     engine::DesignData m_Design;
     std::unique_ptr<frmMerger> m_MenuHolder;
+    // While a merge runs, MERGE offers to stop it instead of starting another.
+    std::unique_ptr<StopQuestion> m_StopQuestion;
 };

@@ -1,3 +1,4 @@
+#include "app/CommandLine.h"
 #include "app/CommandLineFiles.h"
 #include "app/Startup.h"
 #include "app/frmmain.h"
@@ -5,13 +6,29 @@
 #include <QApplication>
 #include <QMimeData>
 
+#include <cstdio>
+
 int main(int argc, char* argv[])
 {
+    // Read before QApplication, which needs a display: --help and --version must not.
+    QStringList given;
+    given.reserve(argc);
+    for (int i = 0; i < argc; ++i)
+        given << QString::fromLocal8Bit(argv[i]);
+    QString error;
+    const CommandLine::Request request = CommandLine::read(given, &error);
+    if (request != CommandLine::Request::Window)
+        return CommandLine::answer(request, error);
+
     QApplication app(argc, argv);
     prepareTrackfuseApplication();
     frmmain window;
     // Files handed over by a file manager join the list as a drop of them would.
-    if (const auto drop = CommandLineFiles::asDrop(QCoreApplication::arguments().mid(1)))
+    const CommandLineFiles::Sorted named = CommandLineFiles::sort(
+        CommandLine::files(QCoreApplication::arguments()), frmmain::kMaxDropPaths);
+    for (const QString& line : named.leftOut)
+        std::fprintf(stderr, "trackfuse: %s\n", line.toLocal8Bit().constData());
+    if (const auto drop = CommandLineFiles::asDrop(named.files))
         window.lstFiles_OLEDragDrop(drop.get());
     window.show();
     return QApplication::exec();

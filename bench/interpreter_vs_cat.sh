@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
-# Compares trackfuse-cmd running a merge script with `cat files... > out` on the same inputs,
-# side by side in one hyperfine run per shape, and prints the ratio of medians. Then compares
-# the 200 x 2 MiB merge with --progress (the window's way) against the same merge without it.
+# Compares trackfuse-cmd running a merge script with `cat files... > out` and with
+# `cat files... > out && sync out` on the same inputs, side by side in one hyperfine run per
+# shape, and prints both ratios of medians. trackfuse-cmd flushes its output before it replaces
+# the old one, so the second is the fair baseline; the first shows what durability costs. Then
+# compares the 200 x 2 MiB merge with --progress (the window's way) against the same merge
+# without it.
 # Shapes: 200 x 2 MiB, 2,000 x 100 KiB and, unless TRACKFUSE_BENCH_HUGE=0, 100 x 20 MiB (2 GiB,
-# which needs about 6 GiB free beside $TMPDIR).
+# which needs about 6 GiB free beside $TMPDIR). TRACKFUSE_BENCH_HUGE=only runs that shape alone.
+# TRACKFUSE_BENCH_OTHER=path/to/another/trackfuse-cmd runs a second build beside the first in
+# every shape (before and after a change) and prints the ratio of the first to the second.
 # Usage: bench/interpreter_vs_cat.sh [path/to/trackfuse-cmd] [runs]
 set -euo pipefail
 
@@ -36,16 +41,25 @@ make_shape() {
     printf 'echo Merged Successfully!\r\nCls\r\nExit\r\n' >>"$script"
 }
 
-# bench_shape NAME: one hyperfine run with both commands, then the ratio of their medians.
+# bench_shape NAME: one hyperfine run with every command, then the ratios of their medians.
 bench_shape() {
-    local name=$1 json="$work/$1.json"
+    local name=$1 json="$work/$1.json" out="$work/$1.out-cat.mp3"
+    local other=()
+    [ -n "${TRACKFUSE_BENCH_OTHER:-}" ] &&
+        other=(--command-name "other trackfuse-cmd $name"
+            "'$(realpath "$TRACKFUSE_BENCH_OTHER")' '$work/$name.bat'")
     hyperfine --style basic --warmup 2 --runs "$runs" --export-json "$json" \
         --command-name "trackfuse-cmd $name" "'$cmd' '$work/$name.bat'" \
-        --command-name "cat $name" "cat '$work/$name'/*.mp3 > '$work/$name.out-cat.mp3'"
-    cmp "$work/$name.out-cmd.mp3" "$work/$name.out-cat.mp3" || { echo "outputs differ" >&2; exit 1; }
+        --command-name "cat $name" "cat '$work/$name'/*.mp3 > '$out'" \
+        --command-name "cat + sync $name" "cat '$work/$name'/*.mp3 > '$out' && sync '$out'" \
+        "${other[@]}"
+    cmp "$work/$name.out-cmd.mp3" "$out" || { echo "outputs differ" >&2; exit 1; }
     jq -r --arg name "$name" '
-        (.results[0].median) as $t | (.results[1].median) as $c |
-        "\($name): trackfuse-cmd median \($t * 1000 | floor) ms, cat median \($c * 1000 | floor) ms, ratio \(($t / $c) * 1000 | round / 1000)"' \
+        def ms: . * 1000 | floor; def ratio: . * 1000 | round / 1000;
+        (.results[0].median) as $t | (.results[1].median) as $c | (.results[2].median) as $s |
+        "\($name): trackfuse-cmd median \($t | ms) ms, cat \($c | ms) ms, cat + sync \($s | ms) ms; ratio to cat \($t / $c | ratio), to cat + sync \($t / $s | ratio)" +
+        (if (.results | length) > 3 then (.results[3].median) as $o |
+            ", to the other build \($t / $o | ratio) (other \($o | ms) ms)" else "" end)' \
         "$json" | tee -a "$work/summary"
 }
 
@@ -78,12 +92,14 @@ bench_durability() {
         "$json" | tee -a "$work/summary"
 }
 
-make_shape large 200 2048
-make_shape small 2000 100
-bench_shape large
-bench_shape small
-bench_progress large
-bench_durability large
+if [ "${TRACKFUSE_BENCH_HUGE:-1}" != only ]; then
+    make_shape large 200 2048
+    make_shape small 2000 100
+    bench_shape large
+    bench_shape small
+    bench_progress large
+    bench_durability large
+fi
 if [ "${TRACKFUSE_BENCH_HUGE:-1}" != 0 ]; then
     rm -rf "$work/large" "$work/small" "$work"/*.mp3
     make_shape huge 100 20480

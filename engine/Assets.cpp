@@ -1,5 +1,8 @@
 #include "engine/Assets.h"
 
+#include <QFileInfo>
+#include <QImageReader>
+
 #include <mutex>
 
 // Q_INIT_RESOURCE declares a function of the global namespace, so it may not be used
@@ -20,7 +23,17 @@ void initAssets()
 QImage loadAsset(const QString& name)
 {
     initAssets();
-    return QImage(QStringLiteral(":/assets/") + name);
+    return readPicture(QStringLiteral(":/assets/") + name);
+}
+
+QImage readPicture(const QString& path)
+{
+    QImageReader bySuffix(path, QFileInfo(path).suffix().toLatin1());
+    bySuffix.setAutoDetectImageFormat(false);
+    QImage picture = bySuffix.read();
+    if (picture.isNull())
+        picture = QImage(path);
+    return picture;
 }
 
 } // namespace engine

@@ -12,4 +12,9 @@ void initAssets();
 // The picture ":/assets/<name>", after initAssets(); a null image if there is none.
 QImage loadAsset(const QString& name);
 
+// The picture in a file, read by the reader its name's suffix calls for. Qt's default reading
+// first offers the file to every image plugin, loading each library (JPEG, GIF, ...) at start
+// for pictures that are all BMP, PNG and ICO; only a file whose suffix misleads is offered.
+QImage readPicture(const QString& path);
+
 } // namespace engine

@@ -5,6 +5,17 @@
 
 namespace engine {
 
+// Centres a dialog's own area over its parent's window.
+inline void centreOverParent(QWidget& dialog)
+{
+    const QWidget* parent = dialog.parentWidget();
+    if (!parent)
+        return;
+    QRect placed(QPoint(), dialog.size());
+    placed.moveCenter(parent->window()->geometry().center());
+    dialog.setGeometry(placed);
+}
+
 // A dialog that opens centred over its parent's window. Qt's own placement assumes a window
 // manager's title bar of a guessed height and places the dialog before some dialogs (message
 // boxes) take their final size; here the dialog's own area is centred once its size is final,
@@ -18,13 +29,8 @@ protected:
     void showEvent(QShowEvent* event) override
     {
         Dialog::showEvent(event);
-        const QWidget* parent = this->parentWidget();
-        if (!parent || event->spontaneous())
-            return;
-        const QRect over = parent->window()->geometry();
-        QRect placed(QPoint(), this->size());
-        placed.moveCenter(over.center());
-        this->setGeometry(placed);
+        if (!event->spontaneous())
+            centreOverParent(*this);
     }
 };
 

@@ -1,5 +1,8 @@
 #include "engine/ChoiceBox.h"
 
+#include "engine/CentredDialog.h"
+#include "engine/MessageBox.h"
+
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -14,6 +17,11 @@ std::function<int(const QString&, const QStringList&)>& answerer()
     return instance;
 }
 
+QString okText()
+{
+    return QCoreApplication::translate("engine::ChoiceBox", "OK");
+}
+
 } // namespace
 
 void setChoiceAnswerer(
@@ -22,22 +30,75 @@ void setChoiceAnswerer(
     answerer() = std::move(answerer_);
 }
 
+ChoiceBox::ChoiceBox(QWidget* parent, const QString& text, const QStringList& choices,
+                     int defaultChoice)
+    : m_Parent(parent)
+    , m_Text(text)
+    , m_Choices(choices)
+    , m_Default(defaultChoice)
+{
+}
+
+ChoiceBox::~ChoiceBox() = default;
+
+int ChoiceBox::exec()
+{
+    m_Open = true;
+    m_Changed = false;
+    int chosen = m_Default;
+    if (answerer()) {
+        chosen = answerer()(m_Text, m_Choices);
+        if (m_Changed)
+            answerer()(m_Text, {okText()});
+    } else {
+        m_Box = std::make_unique<CentredDialog<QMessageBox>>(
+            QMessageBox::Question, QCoreApplication::applicationName(), QString(),
+            QMessageBox::NoButton, m_Parent);
+        setMessageText(*m_Box, m_Text);
+        QList<QPushButton*> buttons;
+        for (const QString& choice : m_Choices)
+            buttons << m_Box->addButton(choice, QMessageBox::AcceptRole);
+        if (m_Default >= 0 && m_Default < buttons.size()) {
+            m_Box->setDefaultButton(buttons.at(m_Default));
+            m_Box->setEscapeButton(buttons.at(m_Default));
+        }
+        m_Box->exec();
+        const qsizetype index = buttons.indexOf(static_cast<QPushButton*>(m_Box->clickedButton()));
+        if (index >= 0)
+            chosen = static_cast<int>(index);
+        m_Box.reset();
+    }
+    m_Open = false;
+    return m_Changed ? -1 : chosen;
+}
+
+void ChoiceBox::ChangeToMessage(const QString& text, bool error)
+{
+    if (!m_Open)
+        return;
+    m_Text = text;
+    m_Changed = true;
+    if (!m_Box)
+        return;
+    // The buttons go first, so that an answer already on its way finds none of them.
+    const QList<QAbstractButton*> buttons = m_Box->buttons();
+    for (QAbstractButton* button : buttons) {
+        m_Box->removeButton(button);
+        button->deleteLater();
+    }
+    m_Box->setIcon(error ? QMessageBox::Critical : QMessageBox::Information);
+    setMessageText(*m_Box, text);
+    QPushButton* ok = m_Box->addButton(okText(), QMessageBox::AcceptRole);
+    m_Box->setDefaultButton(ok);
+    m_Box->setEscapeButton(ok);
+    m_Box->adjustSize();
+    centreOverParent(*m_Box);
+}
+
 int AskChoice(QWidget* parent, const QString& text, const QStringList& choices, int defaultChoice)
 {
-    if (answerer())
-        return answerer()(text, choices);
-    QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(), text,
-                    QMessageBox::NoButton, parent);
-    QList<QPushButton*> buttons;
-    for (const QString& choice : choices)
-        buttons << box.addButton(choice, QMessageBox::AcceptRole);
-    if (defaultChoice >= 0 && defaultChoice < buttons.size()) {
-        box.setDefaultButton(buttons.at(defaultChoice));
-        box.setEscapeButton(buttons.at(defaultChoice));
-    }
-    box.exec();
-    const qsizetype chosen = buttons.indexOf(static_cast<QPushButton*>(box.clickedButton()));
-    return chosen < 0 ? defaultChoice : static_cast<int>(chosen);
+    ChoiceBox box(parent, text, choices, defaultChoice);
+    return box.exec();
 }
 
 } // namespace engine

@@ -1,44 +1,25 @@
 #include "engine/CommonDialog.h"
 
-#include <QApplication>
+#include "engine/FileDialog.h"
+
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 
 namespace engine {
 
 namespace {
 
-// Qt's file dialog closes without its pop-ups: the name box's list of completions stays on the
-// screen, holding the pointer and keyboard, until the dialog itself is destroyed. A click given
-// in between goes to that list and is lost. The pop-ups close here, before the dialog hides.
-class FileDialog : public QFileDialog
-{
-public:
-    using QFileDialog::QFileDialog;
-
-    void done(int result) override
-    {
-        closeOpenPopups();
-        QFileDialog::done(result);
-    }
-
-private:
-    static void closeOpenPopups()
-    {
-        QWidget* last = nullptr;
-        while (QWidget* popup = QApplication::activePopupWidget()) {
-            if (popup == last || !popup->close())
-                break;
-            last = popup;
-        }
-    }
-};
-
 CommonDialog::Answerer& answerer()
 {
     static CommonDialog::Answerer instance;
     return instance;
+}
+
+// The folder the last dialog was left in, where the next one opens, whichever it is.
+QString& lastFolder()
+{
+    static QString folder;
+    return folder;
 }
 
 } // namespace
@@ -53,6 +34,11 @@ CommonDialog::CommonDialog(QWidget* owner, const QString& objectName)
     , m_Owner(owner)
 {
     setObjectName(objectName);
+}
+
+CommonDialog::~CommonDialog()
+{
+    delete m_Dialog.data();
 }
 
 QString CommonDialog::FileTitle() const
@@ -102,24 +88,29 @@ void CommonDialog::show(Mode mode)
     QDir::setCurrent(QFileInfo(chosen).absolutePath());
 }
 
-QString CommonDialog::askPerson(Mode mode) const
+QString CommonDialog::askPerson(Mode mode)
 {
-    FileDialog dialog(m_Owner, DialogTitle);
-    // Qt's own dialog behaves the same on every desktop, and is the one the tests drive.
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setAcceptMode(mode == Mode::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    if (!m_Dialog)
+        m_Dialog = new FileDialog(m_Owner);
+    auto* dialog = static_cast<FileDialog*>(m_Dialog.data());
+    dialog->setWindowTitle(DialogTitle);
+    dialog->setAcceptMode(mode == Mode::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    if (!AcceptLabel.isEmpty())
+        dialog->setLabelText(QFileDialog::Accept, AcceptLabel);
+    dialog->setAskBeforeReplacing(OverwritePrompt);
+    dialog->setKeptName(DefaultName);
     const QStringList filters = nameFilters(Filter);
-    if (!filters.isEmpty())
-        dialog.setNameFilters(filters);
-    if (!FileName.isEmpty())
-        dialog.selectFile(FileName);
-    else if (!DefaultName.isEmpty())
-        dialog.selectFile(DefaultName);
-    if (dialog.exec() != QDialog::Accepted)
+    if (!filters.isEmpty() && dialog->nameFilters() != filters)
+        dialog->setNameFilters(filters);
+    if (!lastFolder().isEmpty())
+        dialog->setDirectory(lastFolder());
+    // A dialog shown before keeps what was typed in it: the name box starts as a new one would.
+    dialog->startWithName(!FileName.isEmpty() ? FileName : DefaultName);
+    const bool accepted = dialog->exec() == QDialog::Accepted;
+    lastFolder() = dialog->directory().absolutePath();
+    if (!accepted)
         return {};
-    const QStringList files = dialog.selectedFiles();
+    const QStringList files = dialog->selectedFiles();
     return files.isEmpty() ? QString() : files.constFirst();
 }
 

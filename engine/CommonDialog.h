@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
 
+class QFileDialog;
 class QWidget;
 
 namespace engine {
@@ -29,12 +31,18 @@ public:
     static void setAnswerer(Answerer answerer);
 
     explicit CommonDialog(QWidget* owner, const QString& objectName = {});
+    ~CommonDialog() override;
 
     QString DialogTitle;
     QString Filter;
     QString FileName;
     // Shown in the name field when FileName is empty, so that confirming needs no typing.
     QString DefaultName;
+    // The accept button's text; the mode's own ("Open", "Save") when empty.
+    QString AcceptLabel;
+    // In save mode, confirming an existing file asks first whether to replace it (No by
+    // default), so one click cannot destroy a file.
+    bool OverwritePrompt = false;
 
     // The bare name of FileName, without its folder.
     QString FileTitle() const;
@@ -47,9 +55,13 @@ public:
 
 private:
     void show(Mode mode);
-    QString askPerson(Mode mode) const;
+    QString askPerson(Mode mode);
 
     QWidget* m_Owner = nullptr;
+    // Made at the first showing and kept: Qt's dialog writes its history to the user's
+    // settings file, flushed to the disk, when it is destroyed, and the window must not wait
+    // on the disk after every dialog.
+    QPointer<QFileDialog> m_Dialog;
 };
 
 } // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/Form.h"
 
+#include "engine/ActivationReturn.h"
 #include "engine/FormAccessibility.h"
 #include "engine/Regions.h"
 #include "engine/Screen.h"
@@ -18,6 +19,7 @@ Form::Form(QWidget* parent)
     if (!HasShapedWindows())
         setAttribute(Qt::WA_TranslucentBackground);
     installFormAccessibility();
+    new ActivationReturn(this);
     X11WindowPlace::install();
     m_Surface.setBackColor(palette().color(QPalette::Window));
     m_Surface.resize(size());

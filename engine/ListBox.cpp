@@ -6,8 +6,9 @@
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QScopedValueRollback>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace engine {
 
@@ -18,79 +19,10 @@ ListBox::ListBox(QWidget* parent)
     setSortingEnabled(false);
     // One row's size serves all: adding and scrolling stay fast with a full list.
     setUniformItemSizes(true);
+    // Every entry is drawn within the list's width, shortened when it is too long.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTextElideMode(Qt::ElideMiddle);
-    m_Delegate = new ListEntryDelegate(this);
-    setItemDelegate(m_Delegate);
-    rebuildWidthTable();
-    connect(model(), &QAbstractItemModel::rowsInserted, this,
-            [this](const QModelIndex&, int first, int last) {
-                if (!m_AddingMeasured)
-                    widenFor(first, last);
-            });
-    connect(model(), &QAbstractItemModel::rowsRemoved, this, &ListBox::measureAll);
-    connect(model(), &QAbstractItemModel::modelReset, this, &ListBox::measureAll);
-    connect(model(), &QAbstractItemModel::dataChanged, this, &ListBox::measureAll);
-}
-
-// The base class empties the model after this part of the object is gone; its signals must
-// not reach the slots above by then.
-ListBox::~ListBox()
-{
-    model()->disconnect(this);
-}
-
-void ListBox::rebuildWidthTable()
-{
-    const QFontMetrics metrics(font());
-    for (int c = 0; c < int(m_CharWidths.size()); ++c)
-        m_CharWidths[c] = metrics.horizontalAdvance(QChar(c));
-}
-
-int ListBox::textWidth(const QString& text) const
-{
-    int width = 0;
-    for (const QChar c : text) {
-        if (c.unicode() >= m_CharWidths.size())
-            return QFontMetrics(font()).horizontalAdvance(text);
-        width += m_CharWidths[c.unicode()];
-    }
-    return width;
-}
-
-void ListBox::widenFor(int first, int last)
-{
-    int widest = m_WidestText;
-    for (int row = first; row <= last; ++row)
-        widest = std::max(widest, textWidth(item(row)->text()));
-    setWidest(widest);
-}
-
-void ListBox::measureAll()
-{
-    int widest = 0;
-    for (int row = 0; row < count(); ++row)
-        widest = std::max(widest, textWidth(item(row)->text()));
-    setWidest(widest);
-}
-
-void ListBox::setWidest(int pixels)
-{
-    if (pixels == m_WidestText)
-        return;
-    m_WidestText = pixels;
-    m_Delegate->setTextWidth(pixels);
-    // The rows' size is cached from one row; a new widest entry needs a new layout.
-    scheduleDelayedItemsLayout();
-}
-
-void ListBox::changeEvent(QEvent* event)
-{
-    QListWidget::changeEvent(event);
-    if (event->type() == QEvent::FontChange) {
-        rebuildWidthTable();
-        m_WidestText = -1;
-        measureAll();
-    }
+    setItemDelegate(new ListEntryDelegate(this));
 }
 
 QString ListBox::List(int index) const
@@ -134,17 +66,7 @@ int ListBox::AddItems(const QStringList& texts)
     const int taken = static_cast<int>(std::min<qsizetype>(room, texts.size()));
     if (taken <= 0)
         return 0;
-    const QStringList added = taken == texts.size() ? texts : texts.mid(0, taken);
-    // Measured from the texts at hand: reading them back from the new items costs a copy of
-    // each through a variant, which tells with tens of thousands of entries.
-    int widest = m_WidestText;
-    for (const QString& text : added)
-        widest = std::max(widest, textWidth(text));
-    {
-        const QScopedValueRollback measured(m_AddingMeasured, true);
-        addItems(added);
-    }
-    setWidest(widest);
+    addItems(taken == texts.size() ? texts : texts.mid(0, taken));
     return taken;
 }
 

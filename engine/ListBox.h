@@ -3,21 +3,17 @@
 #include <QListWidget>
 #include <QStringList>
 
-#include <array>
-
 class QMimeData;
 
 namespace engine {
-
-class ListEntryDelegate;
 
 // A list box of text entries in the form designer's terms: a 16-bit signed count and
 // indexes, one selection, -1 when none, no sorting, duplicates allowed.
 // A right press is reported through MouseDown and does not change the selection.
 // With OLEDropMode manual, drops of file paths are accepted and reported through OLEDragDrop,
 // which carries the paths as read once at the drop.
-// Long entries: the horizontal scroll range reaches the end of the widest entry, entries past
-// a width limit are cut in the middle, and every entry's tooltip is its whole text.
+// Long entries are shortened in the middle to the list's width, keeping their file names
+// whole; every entry's tooltip is its whole text.
 class ListBox : public QListWidget
 {
     Q_OBJECT
@@ -32,7 +28,6 @@ public:
     };
 
     explicit ListBox(QWidget* parent = nullptr);
-    ~ListBox() override;
 
     int ListCount() const { return count(); }
     QString List(int index) const;
@@ -55,9 +50,6 @@ public:
     void setOLEDropMode(DropMode mode);
     DropMode OLEDropMode() const { return m_DropMode; }
 
-    // The width in pixels of the widest entry's text, which the rows are drawn at.
-    int widestTextWidth() const { return m_WidestText; }
-
 Q_SIGNALS:
     // Button: 1 left, 2 right, 4 middle; Shift: 1 Shift, 2 Ctrl, 4 Alt; X, Y in pixels.
     void MouseDown(int button, int shift, double x, double y);
@@ -68,23 +60,9 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
-    // Text widths add up from a table of character widths for Latin-1, which is far faster
-    // than shaping each entry, and measure other text whole.
-    int textWidth(const QString& text) const;
-    void rebuildWidthTable();
-    void widenFor(int first, int last);
-    void measureAll();
-    void setWidest(int pixels);
-
     DropMode m_DropMode = DropMode::None;
-    ListEntryDelegate* m_Delegate = nullptr;
-    std::array<int, 256> m_CharWidths{};
-    int m_WidestText = 0;
-    // Set while AddItems inserts rows it has measured already.
-    bool m_AddingMeasured = false;
 };
 
 } // namespace engine

@@ -1,12 +1,12 @@
 #include "engine/ListEntryDelegate.h"
 
+#include "engine/MiddleElision.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QHelpEvent>
 #include <QStyle>
 #include <QToolTip>
-
-#include <algorithm>
 
 namespace engine {
 
@@ -26,17 +26,13 @@ ListEntryDelegate::ListEntryDelegate(QObject* parent)
 {
 }
 
-QString ListEntryDelegate::shownText(const QString& text, const QFontMetrics& metrics, int width)
-{
-    return metrics.elidedText(text, Qt::ElideMiddle, width);
-}
-
 QSize ListEntryDelegate::sizeHint(const QStyleOptionViewItem& option,
                                   const QModelIndex& index) const
 {
-    // Every row is as wide as the widest entry; the list asks one row only (uniform sizes).
+    // The list view widens every row to its viewport; a narrow hint keeps it from widening the
+    // rows past it.
     QSize hint = QStyledItemDelegate::sizeHint(option, index);
-    hint.setWidth(std::min(m_TextWidth, kMaxTextWidth) + textMargins(option));
+    hint.setWidth(textMargins(option));
     return hint;
 }
 
@@ -57,7 +53,7 @@ void ListEntryDelegate::initStyleOption(QStyleOptionViewItem* option,
     if (option->rect.isEmpty())
         return;
     const int room = option->rect.width() - textMargins(*option);
-    option->text = shownText(option->text, option->fontMetrics, room);
+    option->text = elidePath(option->text, option->fontMetrics, room);
 }
 
 } // namespace engine

@@ -4,27 +4,17 @@
 
 namespace engine {
 
-// Draws list entries as one column as wide as the widest entry, so the horizontal scroll range
-// reaches the end of every entry. Past a width limit an entry is cut in the middle, so that
-// the file name at its end stays visible.
+// Draws each list entry within the row's width. An entry too long for it is shortened in the
+// middle of its folders, so that the file name at its end stays whole; the tooltip shows the
+// whole entry.
 class ListEntryDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
 
 public:
-    // Wider entries are cut rather than widening the column further.
-    static constexpr int kMaxTextWidth = 4096;
-
     explicit ListEntryDelegate(QObject* parent = nullptr);
 
-    // The widest entry's text width in pixels; the owner keeps it up to date.
-    void setTextWidth(int pixels) { m_TextWidth = pixels; }
-    int textWidth() const { return m_TextWidth; }
-
-    // The text shown for an entry in a row of the given width: whole when it fits, else cut
-    // in the middle.
-    static QString shownText(const QString& text, const QFontMetrics& metrics, int width);
-
+    // Rows take the list's width, never more, so the list never scrolls sideways.
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     // The tooltip of an entry is its whole text, however it is shown.
     bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
@@ -32,9 +22,6 @@ public:
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
-
-private:
-    int m_TextWidth = 0;
 };
 
 } // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/PropertyBag.h"
 
+#include "engine/Assets.h"
+
 namespace engine {
 
 QVariant PropertyBag::ReadProperty(const QString& key, const QVariant& defaultValue) const
@@ -60,7 +62,7 @@ QImage PropertyBag::toPicture(const QVariant& value, const QImage& fallback)
     if (value.metaType() == QMetaType::fromType<QString>()) {
         if (value.toString().isEmpty())
             return {};
-        QImage image(value.toString());
+        const QImage image = readPicture(value.toString());
         return image.isNull() ? fallback : image;
     }
     return fallback;

@@ -5,6 +5,7 @@
 #include "interpreter/LineReader.h"
 #include "interpreter/PercentExpansion.h"
 #include "interpreter/ScriptText.h"
+#include "interpreter/ShownText.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -90,6 +91,15 @@ void checkLineReader(std::string_view input, const std::vector<std::string>& exp
     }
 }
 
+// What reaches a terminal or the progress channel holds no control byte and, once shown, needs
+// no more escaping: it is valid UTF-8 throughout.
+void checkShown(const std::string& text)
+{
+    const std::string shown = shownText(text);
+    require(!hasControlByte(shown));
+    require(shownText(shown) == shown);
+}
+
 bool isKnownSwitch(const std::string& s)
 {
     for (const char* known : {"b", "y", "-y"})
@@ -128,8 +138,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const Command* command = std::get_if<Command>(&result);
             if (!command) {
                 require(!std::get<ParseError>(result).message.empty());
+                checkShown(std::get<ParseError>(result).message);
                 continue;
             }
+            if (command->kind == CommandKind::EchoText)
+                checkShown(command->text);
             if (command->kind == CommandKind::Copy || command->kind == CommandKind::EchoText)
                 require(!hasLiveOperator(expanded));
             if (command->kind != CommandKind::Copy)

@@ -12,7 +12,8 @@ namespace trackfuse::cmd {
 namespace {
 
 // Pieces are bounded so that progress (reported at least every 16 MiB) and a stop signal are
-// seen often.
+// seen often: the flag is looked at before every piece, since a source that always has data
+// (a FIFO fed without end, a file read across file systems) never returns EINTR.
 constexpr std::size_t pieceSize = std::size_t{8} << 20;
 constexpr std::size_t bufferSize = std::size_t{1} << 20;
 
@@ -22,11 +23,22 @@ bool kernelCannotCopy(int error)
            error == EBADF || error == ETXTBSY;
 }
 
+// End of file with bytes still `left` of the size the source had when it was opened: it was
+// cut short while being read, and what was copied is not the file as it was.
+bool endedAtSize(off_t left, CopyFailure& failure)
+{
+    if (left <= 0)
+        return true;
+    failure = {0, false, true};
+    return false;
+}
+
 bool appendByReading(int source, off_t* sourceOffset, off_t left, int destination, off_t& offset,
                      const std::function<void(std::uint64_t)>& observer, CopyFailure& failure)
 {
     static std::vector<char> buffer(bufferSize);
     for (;;) {
+        throwIfStopped();
         std::size_t want = buffer.size();
         if (left >= 0)
             want = std::min(want, static_cast<std::size_t>(left));
@@ -35,7 +47,7 @@ bool appendByReading(int source, off_t* sourceOffset, off_t left, int destinatio
         const ssize_t got = sourceOffset ? ::pread(source, buffer.data(), want, *sourceOffset)
                                          : ::read(source, buffer.data(), want);
         if (got == 0)
-            return true;
+            return endedAtSize(left, failure);
         if (got < 0) {
             if (errno == EINTR) {
                 throwIfStopped();
@@ -86,7 +98,7 @@ bool appendAll(int source, off_t* sourceOffset, off_t sourceSize, int destinatio
             continue;
         }
         if (copied == 0)
-            return true;
+            return endedAtSize(sourceSize >= 0 ? left : -1, failure);
         if (errno == EINTR)
             continue;
         if (kernelCannotCopy(errno))

@@ -1,5 +1,7 @@
 #include "interpreter/ProgressChannel.h"
 
+#include "interpreter/ShownText.h"
+
 #include <cerrno>
 #include <charconv>
 #include <unistd.h>
@@ -59,7 +61,7 @@ void ProgressChannel::source(std::size_t line, std::size_t index, std::int64_t s
     else
         append(static_cast<std::uint64_t>(size));
     m_buffer += ' ';
-    m_buffer += path;
+    m_buffer += shownText(path);
     lineEnded(false);
 }
 
@@ -86,7 +88,7 @@ void ProgressChannel::fail(std::size_t line, std::size_t index, std::string_view
     m_buffer += ' ';
     append(static_cast<std::uint64_t>(error < 0 ? 0 : error));
     m_buffer += ' ';
-    m_buffer += path;
+    m_buffer += shownText(path);
     lineEnded(true);
 }
 

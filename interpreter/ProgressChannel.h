@@ -11,7 +11,8 @@ namespace trackfuse::cmd {
 // The machine lines of --progress on one descriptor: "source", "bytes", "fail", "done",
 // "stopped". Lines are gathered and written at most about every 50 ms, and at once after
 // fail, done and stopped. When the reader has gone (EPIPE or any other write error) the
-// channel falls silent and the run carries on.
+// channel falls silent and the run carries on. Paths are written as shownText gives them, so
+// a name cannot break a line or forge one.
 class ProgressChannel
 {
 public:

@@ -1,33 +1,37 @@
 #include "interpreter/RunError.h"
 
+#include "interpreter/ShownText.h"
+
 #include <cerrno>
 #include <cstring>
+#include <sys/resource.h>
 
 namespace trackfuse::cmd {
 
 namespace {
 
-// Bytes outside printable ASCII and UTF-8 are shown as \xNN, so a message is one clean line.
-std::string shown(const std::string& path)
-{
-    static const char hex[] = "0123456789abcdef";
-    std::string out;
-    for (const char c : path) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7f) {
-            out += "\\x";
-            out += hex[byte >> 4];
-            out += hex[byte & 15];
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
+// Messages reach a terminal and the window as one line each, whatever bytes a script held.
 std::string message(const std::string& path, const std::string& words)
 {
-    return path.empty() ? words : shown(path) + ": " + words;
+    return shownText(path.empty() ? words : path + ": " + words);
+}
+
+bool outOfDescriptors(int error)
+{
+    return error == EMFILE;
+}
+
+// Each output holds its staged file and its folder open until the end of the run, so running
+// out of descriptors means the script has more outputs than the limit allows; sources are
+// closed after each copy.
+std::string wordsFor(int error)
+{
+    if (!outOfDescriptors(error))
+        return std::strerror(error);
+    rlimit limit{};
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+    return "the script has too many outputs for the open-file limit (" +
+           std::to_string(limit.rlim_cur) + " open files)";
 }
 
 } // namespace
@@ -64,6 +68,8 @@ FailReason reasonForError(int error, std::size_t index)
         return FailReason::NoSpace;
     case ENAMETOOLONG:
         return FailReason::TooLong;
+    case EMFILE:
+        return FailReason::Io;
     default:
         break;
     }
@@ -94,7 +100,8 @@ RunError::RunError(FailReason reason, int error, std::size_t index, std::string 
 }
 
 RunError::RunError(int error, std::size_t index, std::string path)
-    : RunError(reasonForError(error, index), error, index, std::move(path), std::strerror(error))
+    : RunError(reasonForError(error, index), error, outOfDescriptors(error) ? 0 : index,
+               outOfDescriptors(error) ? std::string() : std::move(path), wordsFor(error))
 {
 }
 

@@ -1,6 +1,7 @@
 #include "interpreter/ScriptRunner.h"
 
 #include "interpreter/LineParser.h"
+#include "interpreter/ShownText.h"
 #include "interpreter/StopSignals.h"
 #include "interpreter/UniqueFd.h"
 
@@ -58,12 +59,17 @@ int ScriptRunner::run(LineReader& lines)
     } catch (const StopRequested&) {
         m_staging.discardAll();
         m_out.flush();
-        m_err << "trackfuse-cmd: stopped by a signal; no output was changed" << std::endl;
-        m_progress.stopped();
-        return ExitStopped;
+        return reportStopped(m_err, m_progress);
     } catch (const std::bad_alloc&) {
         return fail(RunError(ENOMEM, 0, ""));
     }
+}
+
+int ScriptRunner::reportStopped(std::ostream& err, ProgressChannel& progress)
+{
+    err << "trackfuse-cmd: stopped by a signal; no output was changed" << std::endl;
+    progress.stopped();
+    return ExitStopped;
 }
 
 int ScriptRunner::runLines(LineReader& lines)
@@ -83,6 +89,12 @@ int ScriptRunner::runLines(LineReader& lines)
             throw RunError(FailReason::Script, lines.error(), 0, m_scriptPath,
                            std::string("the script cannot be read: ") +
                                std::strerror(lines.error()));
+        // A CR is part of a line end only before LF. A script whose lines end in a bare CR
+        // would otherwise read as one line whose copies never run, and pass for done.
+        if (raw.find('\r') != std::string::npos)
+            throw RunError(FailReason::Script, 0, 0, "",
+                           "the line holds a carriage return (CR) that is not followed by a line "
+                           "feed (LF); script lines end in CR LF or LF");
 
         const std::string line = expandPercents(raw, m_scriptPath, m_lookup);
         auto parsed = parseLine(line);
@@ -91,7 +103,7 @@ int ScriptRunner::runLines(LineReader& lines)
         const Command& command = std::get<Command>(parsed);
         const bool echoing = !m_progress.active();
         if (echoing && m_echoOn && command.shownWhenEchoOn && command.kind != CommandKind::Nothing)
-            m_out << currentDirectory() << '>' << line << '\n';
+            m_out << shownText(currentDirectory() + '>' + line) << '\n';
 
         switch (command.kind) {
         case CommandKind::Nothing:
@@ -105,7 +117,7 @@ int ScriptRunner::runLines(LineReader& lines)
             break;
         case CommandKind::EchoText:
             if (echoing)
-                m_out << command.text << '\n';
+                m_out << shownText(command.text) << '\n';
             break;
         case CommandKind::Cls:
             if (echoing && ::isatty(STDOUT_FILENO))
@@ -162,6 +174,10 @@ void ScriptRunner::runCopy(const Command& command)
             if (fd.valid()) {
                 if (::fstat(fd.get(), &info) != 0)
                     throw RunError(errno, index, name);
+                // /dev/zero and its kind never end; only a FIFO's writer ends what it sends.
+                if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode))
+                    throw RunError(FailReason::Io, 0, index, name,
+                                   "is a device, not a file; devices are not read as sources");
                 if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
                     m_progress.source(m_lineNumber, index, -1, name);
                     m_progress.flush();

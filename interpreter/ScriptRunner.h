@@ -34,6 +34,8 @@ public:
 
     // Returns the exit status: an ExitStatus, or the code given to "exit".
     int run(LineReader& lines);
+    // Says on `err` and `progress` that a stop signal ended the run; returns ExitStopped.
+    static int reportStopped(std::ostream& err, ProgressChannel& progress);
 
 private:
     int runLines(LineReader& lines);

@@ -2,9 +2,11 @@
 
 #include "interpreter/ByteCopier.h"
 #include "interpreter/RunError.h"
+#include "interpreter/StopSignals.h"
 #include "interpreter/TempFileName.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
@@ -22,6 +24,7 @@ namespace {
 constexpr char markerAttribute[] = "user.trackfuse.staged";
 
 constexpr off_t writebackStep = off_t{8} << 20;
+constexpr off_t flushSlice = off_t{32} << 20;
 
 unsigned nextSerial()
 {
@@ -106,6 +109,10 @@ namespace {
 [[noreturn]] void copyFailed(const CopyFailure& failure, const std::string& sourceName,
                              std::size_t index, const std::string& destination)
 {
+    if (failure.shrank)
+        throw RunError(FailReason::Io, 0, index, sourceName,
+                       "changed while it was being read: it ended before the size it had when "
+                       "it was opened");
     // Space and size limits are the destination's; other errors while reading are the source's.
     if (failure.writing || reasonForError(failure.error, index) == FailReason::NoSpace)
         throw RunError(failure.error, 0, destination);
@@ -151,6 +158,15 @@ void StagedFile::startWriteback()
 
 void StagedFile::flushData()
 {
+    // All that is left is sent to the disk at once, then waited for a slice at a time, so that
+    // a stop signal is seen while a large output is written; fdatasync then has only the
+    // disk's cache and the file's size left to flush.
+    ::sync_file_range(m_fd.get(), m_writebackFrom, 0, SYNC_FILE_RANGE_WRITE);
+    for (off_t at = 0; at < m_size; at += flushSlice) {
+        throwIfStopped();
+        ::sync_file_range(m_fd.get(), at, flushSlice, SYNC_FILE_RANGE_WAIT_BEFORE);
+    }
+    throwIfStopped();
     // After a power loss the destination is then the old file or the whole new one.
     if (::fdatasync(m_fd.get()) != 0)
         throw RunError(errno, 0, m_shownName);
@@ -195,10 +211,20 @@ bool StagedFile::abandoned(int folder, const char* name)
     struct stat info
     {
     };
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
     char value[8];
-    return ::fstat(fd.get(), &info) == 0 && S_ISREG(info.st_mode) &&
-           ::fgetxattr(fd.get(), markerAttribute, value, sizeof value) > 0 &&
-           ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0;
+    if (::fgetxattr(fd.get(), markerAttribute, value, sizeof value) <= 0) {
+        // Without the marker, only a file system that keeps no user attributes (FAT, some
+        // network shares) leaves the name as the sign: then the run it names must be gone,
+        // which also spares a file that a live run has made but not yet locked.
+        if (errno != ENOTSUP)
+            return false;
+        const std::optional<pid_t> owner = tempNameOwner(name);
+        if (!owner || ::kill(*owner, 0) == 0 || errno != ESRCH)
+            return false;
+    }
+    return ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0;
 }
 
 } // namespace trackfuse::cmd

@@ -13,8 +13,9 @@ namespace trackfuse::cmd {
 // The new content of one destination, built beside it so that it can replace the destination
 // with one atomic rename. Where the file system allows, the staged file has no name at all
 // (O_TMPFILE), so a run that is killed leaves nothing behind; it gets a name only at commit.
-// Elsewhere it has a hidden name, is locked while it lives and carries a marker, so a later
-// run can tell an abandoned one from a user's file; the name is removed on destruction.
+// Elsewhere it has a hidden name, is locked while it lives and carries a marker where the file
+// system keeps one, so a later run can tell an abandoned one from a user's file; the name is
+// removed on destruction.
 class StagedFile
 {
 public:
@@ -48,7 +49,9 @@ public:
     void prepare();
     void publish();
 
-    // True when `name` is a staged file of this program whose run has ended (it is not locked).
+    // True when `name` is a staged file of this program whose run has ended (it is not locked):
+    // it carries the marker or, on a file system without user attributes, its name is one
+    // tempNameFor makes and names a process that no longer exists.
     static bool abandoned(int folder, const char* name);
 
 private:

@@ -2,6 +2,7 @@
 #include "interpreter/ProgressChannel.h"
 #include "interpreter/RunError.h"
 #include "interpreter/ScriptRunner.h"
+#include "interpreter/ShownText.h"
 #include "interpreter/StopSignals.h"
 #include "interpreter/UniqueFd.h"
 
@@ -10,6 +11,7 @@
 #include <fcntl.h>
 #include <iostream>
 #include <string_view>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,7 +34,8 @@ const char help[] =
     "  cls, exit [/b] [CODE]\n"
     "  %NAME% is the environment variable, %% a percent sign, %0 the script itself.\n"
     "Refused: other commands and switches (/a text mode first), a join without a destination,\n"
-    "control bytes in names, redirection and chaining, lines longer than 65536 bytes.\n"
+    "control bytes in names, redirection and chaining, lines longer than 65536 bytes, a CR\n"
+    "that does not end a line, and devices as sources.\n"
     "\n"
     "Options:\n"
     "  --progress   standard output carries only machine lines (source, bytes, fail, done,\n"
@@ -49,9 +52,20 @@ const char help[] =
 int scriptUnreadable(const std::string& path, int error, const std::string& words,
                      ProgressChannel& progress)
 {
-    std::cerr << "trackfuse-cmd: " << path << ": " << words << std::endl;
+    std::cerr << "trackfuse-cmd: " << shownText(path) << ": " << shownText(words) << std::endl;
     progress.fail(0, 0, reasonWord(FailReason::Script), error, path);
     return ExitScript;
+}
+
+// Every output holds two descriptors until the end; a script with many outputs gets all the
+// descriptors the system lets this process have.
+void raiseDescriptorLimit()
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    }
 }
 
 } // namespace
@@ -77,7 +91,8 @@ int main(int argc, char* argv[])
         } else if (!scriptArgument && !(argument.size() > 1 && argument.starts_with('-'))) {
             scriptArgument = argv[i];
         } else {
-            std::cerr << "trackfuse-cmd: unexpected argument: " << argument << '\n' << usage;
+            std::cerr << "trackfuse-cmd: unexpected argument: " << shownText(argument) << '\n'
+                      << usage;
             return ExitScript;
         }
     }
@@ -86,11 +101,20 @@ int main(int argc, char* argv[])
         return ExitScript;
     }
 
+    raiseDescriptorLimit();
     ProgressChannel progress(withProgress ? STDOUT_FILENO : -1);
     const std::string scriptPath = scriptArgument;
     // The script is held open and read as it runs; the window replaces it by renaming, so a
-    // new script never mixes with the one being run.
-    const UniqueFd script(::open(scriptPath.c_str(), O_RDONLY | O_CLOEXEC));
+    // new script never mixes with the one being run. A FIFO without a writer blocks the open
+    // until a stop signal interrupts it.
+    UniqueFd script;
+    for (;;) {
+        script = UniqueFd(::open(scriptPath.c_str(), O_RDONLY | O_CLOEXEC));
+        if (script.valid() || errno != EINTR)
+            break;
+        if (stopRequested())
+            return ScriptRunner::reportStopped(std::cerr, progress);
+    }
     struct stat info
     {
     };

@@ -1,6 +1,9 @@
 #include "merge/MergeFailure.h"
 
+#include "merge/PlainReason.h"
+
 #include <QCoreApplication>
+#include <QFileInfo>
 
 namespace merge {
 
@@ -43,8 +46,9 @@ QString why(const MergeFailure& failure)
         reason = tr("The merge program stopped unexpectedly.");
         break;
     }
-    if (!failure.detail.isEmpty())
-        reason += QLatin1Char('\n') + failure.detail;
+    for (const QString& more : {plainReason(failure.error), failure.detail})
+        if (!more.isEmpty())
+            reason += QLatin1Char('\n') + more;
     return reason;
 }
 
@@ -95,10 +99,21 @@ QString failureMessage(const MergeFailure& failure, const QString& outputName, b
         what = tr("The merge failed while writing the output file:\n%1")
                    .arg(failure.path.isEmpty() ? outputName : failure.path);
 
-    const QString output = outputExisted
-                               ? tr("The output file was left as it was:\n%1").arg(outputName)
-                               : tr("No output file was made.");
-    return what + QStringLiteral("\n\n") + why(failure) + QStringLiteral("\n\n") + output;
+    return what + QStringLiteral("\n\n") + why(failure) + QStringLiteral("\n\n") +
+           outputLeft(outputName, outputExisted);
+}
+
+QString outputLeft(const QString& outputName, bool outputExisted)
+{
+    return outputExisted ? tr("The output file was left as it was:\n%1").arg(outputName)
+                         : tr("No output file was made.");
+}
+
+QString stoppedMessage(const QString& outputName, bool outputExisted)
+{
+    return outputExisted
+               ? tr("Merge stopped. %1 was left as it was.").arg(QFileInfo(outputName).fileName())
+               : tr("Merge stopped. No output file was made.");
 }
 
 } // namespace merge

@@ -25,7 +25,8 @@ struct MergeFailure
     Cause cause = Cause::Io;
     int entry = 0;  // the list entry concerned, from 1; 0 when no entry is
     QString path;   // the file concerned: the entry, the output or the interpreter
-    QString detail; // what the interpreter or the system said, for the causes that need it
+    int error = 0;  // the system's error number, when one is known
+    QString detail; // more in the program's own words; never a raw line of another program
 };
 
 // The cause named by a "fail" line's reason word.
@@ -38,5 +39,11 @@ int entryOfSource(int line, int source);
 // The message shown for a failed merge: what failed, why in plain words, and what became of
 // the output.
 QString failureMessage(const MergeFailure& failure, const QString& outputName, bool outputExisted);
+
+// What became of the output of a merge that did not finish.
+QString outputLeft(const QString& outputName, bool outputExisted);
+
+// The outcome of a merge that was stopped.
+QString stoppedMessage(const QString& outputName, bool outputExisted);
 
 } // namespace merge

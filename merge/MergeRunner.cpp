@@ -5,6 +5,7 @@
 #include "merge/MergeScript.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <utility>
@@ -13,13 +14,21 @@ namespace merge {
 
 MergeRunner::MergeRunner()
     : interpreterPath(engine::ProgramFolder() + QStringLiteral("/trackfuse-cmd"))
-    , programFolder(engine::ProgramFolder())
+    , programFolder(engine::IsBuildTree(engine::ProgramFolder()) ? engine::ProgramFolder()
+                                                                 : QString())
 {
     connect(&m_Writer, &ScriptWriter::Written, this, &MergeRunner::scriptWritten);
-    connect(&m_Writer, &ScriptWriter::Refused, this, [this](const QString& reason) {
-        m_Pending.reset();
-        Q_EMIT ScriptRefused(tr("The merge script could not be written:\n%1").arg(reason));
-    });
+    connect(&m_Writer, &ScriptWriter::Refused, this,
+            [this](const QString& path, const QString& reason) {
+                QString message =
+                    tr("The merge script could not be written:\n%1\n\n%2").arg(path, reason);
+                if (m_Pending)
+                    message +=
+                        QStringLiteral("\n\n") +
+                        outputLeft(m_Pending->outputName, QFileInfo::exists(m_Pending->outputName));
+                m_Pending.reset();
+                Q_EMIT ScriptRefused(message);
+            });
 }
 
 QString MergeRunner::folderOf(const QString& fullName)

@@ -18,12 +18,12 @@ struct MergeOutcome
     bool ok() const { return error.isEmpty(); }
 };
 
-// Merge writes the script into the program's folder (or, where that cannot be written, the
-// user's data folder for Trackfuse) and then starts the interpreter on it; Watcher follows the
-// run and reports its progress and outcome. Generate writes the same script beside the output
-// and starts nothing. Both check the list and the output at once and return what they refuse;
-// the script itself is written in the background, and a script that cannot be written is
-// reported by ScriptRefused.
+// Merge writes the script into the user's data folder for Trackfuse, or, for a program run from
+// its build tree, into the program's folder when that can be written; and then starts the
+// interpreter on it; Watcher follows the run and reports its progress and outcome. Generate writes
+// the same script beside the output and starts nothing. Both check the list and the output at once
+// and return what they refuse; the script itself is written in the background, and a script that
+// cannot be written is reported by ScriptRefused.
 class MergeRunner : public QObject
 {
     Q_OBJECT
@@ -35,7 +35,9 @@ public:
 
     // The interpreter started by Merge; by default trackfuse-cmd beside the program.
     QString interpreterPath;
-    // The folder Merge writes into first; by default the program's folder.
+    // The folder Merge writes into first: by default the program's folder when the program runs
+    // from its build tree, and none for an installed program, which writes only into the
+    // user's data folder, whoever runs it (root can write /usr/bin).
     QString programFolder;
 
     // Follows the merge that Merge started; one merge runs at a time.

@@ -15,11 +15,16 @@ struct ProgressLine;
 // How far a running merge has got, in bytes of the listed files.
 struct MergeProgress
 {
-    qint64 done = 0;
-    qint64 total = 0; // the listed files' sizes when the merge started
-    int entry = 0;    // the entry being read, from 1; 0 before the first
-    int count = 0;    // the number of entries merged
+    qint64 done = 0;       // bytes read so far
+    qint64 total = 0;      // the bytes to read, as far as they are known: the sizes taken at the
+                           // start, then at each file's opening, then as far as each was read
+    int entry = 0;         // the entry being read, from 1; 0 before the first
+    int count = 0;         // the number of entries merged
+    int unsized = 0;       // entries still to be read whose size is known only at their end (pipes)
+    bool finished = false; // every output is in place
 
+    // The share done, 0 to 100; 100 only once the merge has finished, and -1 while it cannot
+    // be told because an entry still to be read has no size.
     int percent() const;
 };
 
@@ -39,6 +44,9 @@ public:
     void start(const QString& interpreter, const QString& scriptPath, const QStringList& entries,
                const QString& outputName, const QString& workingDirectory);
     bool isRunning() const { return m_process.isRunning(); }
+    // Whether the output of the merge started last was there before it.
+    bool outputExisted() const { return m_outputExisted; }
+    QString outputName() const { return m_outputName; }
     const MergeProgress& progress() const { return m_progress; }
     // Asks the interpreter to stop; it removes what it staged and the outcome is Stopped.
     void stop();
@@ -54,13 +62,18 @@ private:
     void apply(const ProgressLine& line);
     void ended(engine::ChildProcess::EndKind kind, int exitCode, const QString& reason);
     void report();
+    void enterEntry(int entry, qint64 size);
+    void setSize(int entry, qint64 size);
     void fail(MergeFailure failure);
-    QString lastErrorLine() const;
+    void logErrorOutput() const;
 
     engine::ChildProcess m_process;
     QTimer m_reportTimer;
     QElapsedTimer m_sinceReport;
     MergeProgress m_progress;
+    // Each entry's expected size, -1 while it cannot be known; and where the current one began.
+    QList<qint64> m_sizes;
+    qint64 m_entryStart = 0;
     QString m_interpreter;
     QString m_outputName;
     bool m_outputExisted = false;

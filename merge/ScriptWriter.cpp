@@ -41,6 +41,7 @@ void ScriptWriter::start(const QStringList& paths, const QByteArray& bytes,
         m_Thread->wait();
     m_Writing = true;
     m_Path.clear();
+    m_Tried.clear();
     m_Reason.clear();
     const WriteFunction write =
         writeFunction() ? writeFunction() : WriteFunction(writeFileAtomically);
@@ -48,6 +49,7 @@ void ScriptWriter::start(const QStringList& paths, const QByteArray& bytes,
         if (!folderToMake.isEmpty())
             QDir().mkpath(folderToMake);
         for (const QString& path : paths) {
+            m_Tried = path;
             m_Reason = write(path, bytes);
             if (m_Reason.isEmpty()) {
                 m_Path = path;
@@ -65,7 +67,7 @@ void ScriptWriter::finish()
     m_Thread->wait();
     m_Writing = false;
     if (m_Path.isEmpty())
-        Q_EMIT Refused(m_Reason);
+        Q_EMIT Refused(m_Tried, m_Reason);
     else
         Q_EMIT Written(m_Path);
 }

@@ -20,7 +20,7 @@ class ScriptWriter : public QObject
     Q_OBJECT
 
 public:
-    // Writes bytes to path and returns an empty text, or the reason it could not.
+    // Writes bytes to path and returns an empty text, or the reason it could not, in plain words.
     using WriteFunction = std::function<QString(const QString& path, const QByteArray& bytes)>;
 
     explicit ScriptWriter(QObject* parent = nullptr);
@@ -37,8 +37,8 @@ public:
 
 Q_SIGNALS:
     void Written(const QString& path);
-    // The reason given by the last path tried.
-    void Refused(const QString& reason);
+    // The last path tried, and the reason it gave.
+    void Refused(const QString& path, const QString& reason);
 
 private:
     void finish();
@@ -47,6 +47,7 @@ private:
     bool m_Writing = false;
     // Set by the writing thread before it ends; read only once it has.
     QString m_Path;
+    QString m_Tried;
     QString m_Reason;
 };
 

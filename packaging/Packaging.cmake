@@ -48,29 +48,25 @@ install(FILES ${CMAKE_SOURCE_DIR}/assets/program_icon.svg
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps RENAME trackfuse.svg)
 
 # Man pages and the changelog are installed compressed, as Debian expects: gzip -9n leaves no
-# name or time stamp in the file, so the same source gives the same package.
+# name or time stamp in the file, so the same source gives the same package. They are made
+# while configuring, not building, so that an install works after a build of the programs
+# alone; a changed source configures again, since configure_file reads it.
 find_program(GZIP_PROGRAM gzip REQUIRED)
 set(_docdir ${CMAKE_INSTALL_DATADIR}/doc/trackfuse)
 # Each takes its version from project() through @PROJECT_VERSION@.
 function(trackfuse_install_gzipped source destination)
     get_filename_component(name ${source} NAME)
     set(filled ${CMAKE_BINARY_DIR}/packaging/${name})
-    set(packed ${filled}.gz)
     configure_file(${source} ${filled} @ONLY)
-    add_custom_command(OUTPUT ${packed}
-        COMMAND ${GZIP_PROGRAM} -9n -c ${filled} > ${packed}
-        DEPENDS ${filled} VERBATIM)
-    list(APPEND TRACKFUSE_GZIPPED ${packed})
-    set(TRACKFUSE_GZIPPED ${TRACKFUSE_GZIPPED} PARENT_SCOPE)
-    install(FILES ${packed} DESTINATION ${destination})
+    execute_process(COMMAND ${GZIP_PROGRAM} -9n -c ${filled} OUTPUT_FILE ${filled}.gz
+        COMMAND_ERROR_IS_FATAL ANY)
+    install(FILES ${filled}.gz DESTINATION ${destination})
 endfunction()
-set(TRACKFUSE_GZIPPED)
 trackfuse_install_gzipped(${TRACKFUSE_PACKAGING_DIR}/trackfuse.1 ${CMAKE_INSTALL_MANDIR}/man1)
 trackfuse_install_gzipped(${TRACKFUSE_PACKAGING_DIR}/trackfuse-cmd.1 ${CMAKE_INSTALL_MANDIR}/man1)
 trackfuse_install_gzipped(${TRACKFUSE_PACKAGING_DIR}/changelog ${_docdir})
 configure_file(${TRACKFUSE_PACKAGING_DIR}/io.github.trackfuse.Trackfuse.metainfo.xml
     ${CMAKE_BINARY_DIR}/packaging/io.github.trackfuse.Trackfuse.metainfo.xml @ONLY)
-add_custom_target(trackfuse_packaging_files ALL DEPENDS ${TRACKFUSE_GZIPPED})
 install(FILES ${TRACKFUSE_PACKAGING_DIR}/copyright DESTINATION ${_docdir})
 
 # The package. Name, version and summary come from project(); the version is nowhere else.
@@ -94,8 +90,27 @@ set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)
+# The skin's captions are drawn in DejaVu Sans Condensed (fonts-dejavu-extra), its other text in
+# DejaVu Sans (fonts-dejavu-core); without them "Add Mp3 File" fills its button edge to edge.
+# The libraries' packages are added from the binaries.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-dejavu-extra")
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 # Only the programs' own files go into the package, never a test or the art generator.
 set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};Trackfuse;ALL;/")
+
+# Every time in the package is the changelog's date, as Debian's reproducible builds expect
+# (SOURCE_DATE_EPOCH), so that one build packed twice gives the same bytes. A date given in the
+# environment wins. CPack reads the variable while packing, so it is set in CPack's own run.
+file(STRINGS ${TRACKFUSE_PACKAGING_DIR}/changelog _signoff REGEX "^ -- .*>  " LIMIT_COUNT 1)
+string(REGEX REPLACE "^ -- .*>  " "" _changelog_date "${_signoff}")
+execute_process(COMMAND date -u -d "${_changelog_date}" +%s
+    OUTPUT_VARIABLE TRACKFUSE_SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE
+    COMMAND_ERROR_IS_FATAL ANY)
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/packaging/CPackProjectConfig.cmake CONTENT [[
+if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
+    set(ENV{SOURCE_DATE_EPOCH} @TRACKFUSE_SOURCE_DATE_EPOCH@)
+endif()
+]] @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/packaging/CPackProjectConfig.cmake)
 include(CPack)

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a Release build without tests, checks it (name and version,
-# dependencies, contents, hardening, lintian), and, when run as root (CI runs as root on a
-# throwaway machine), installs it with apt-get, merges two files with /usr/bin/trackfuse
-# started as "Open With" starts it, removes the package and checks that nothing of it is left.
+# dependencies, contents, hardening, lintian, the same bytes from a second cpack run), and, when
+# run as root (CI runs as root on a throwaway machine), installs it with apt-get, merges two
+# files with /usr/bin/trackfuse started as "Open With" starts it, once as an ordinary user and
+# once as root (which may write anywhere, yet must write only into its data folder), removes the
+# package and checks that nothing of it is left.
 # Usage: packaging/package-test.sh [BUILD_DIR]     (default build-deb)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -23,10 +25,36 @@ cmake --build "$build"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 arch=$(dpkg --print-architecture)
 rm -f "$build"/trackfuse_*.deb
-(cd "$build" && cpack -G DEB > /dev/null)
 deb=$build/trackfuse_${version}_${arch}.deb
+# Packing alone reads SOURCE_DATE_EPOCH from the build; one given here would hide its absence.
+(cd "$build" && env -u SOURCE_DATE_EPOCH cpack -G DEB > /dev/null)
 [ -f "$deb" ] || fail "cpack made no $(basename "$deb"): $(ls "$build"/*.deb 2>/dev/null)"
 ok "cpack made $(basename "$deb")"
+
+# Reproducible: every time in the package is the changelog's date, and a second run, a
+# second or more later, gives the same bytes.
+epoch=$(date -u -d "$(sed -n 's/^ -- .*>  //p' "$root/packaging/changelog" | head -n 1)" +%s)
+first=$(mktemp /tmp/trackfuse-first-XXXXXX.deb)
+cp "$deb" "$first"
+while [ "$(date +%s)" -le "$(stat -c %Y "$first")" ]; do sleep 0.2; done
+(cd "$build" && env -u SOURCE_DATE_EPOCH cpack -G DEB > /dev/null)
+same=0
+cmp -s "$first" "$deb" || same=$?
+rm -f "$first"
+[ "$same" -eq 0 ] || fail "two cpack runs of one build gave different packages"
+# Every entry's time: the ar members, then the files of the control and data archives.
+stamp=$(TZ=UTC date -d "@$epoch" '+%b %-d %H:%M %Y|%F %T')
+members=$(TZ=UTC ar tv "$deb" | awk '{print "ar|" $4 " " $5 " " $6 " " $7 "|" $8}')
+control=$(dpkg-deb --ctrl-tarfile "$deb" | TZ=UTC tar -tv --full-time -f - |
+    awk '{print "tar|" $4 " " $5 "|control " $6}')
+data=$(dpkg-deb --fsys-tarfile "$deb" | TZ=UTC tar -tv --full-time -f - |
+    awk '{print "tar|" $4 " " $5 "|" $6}')
+entries=$(printf '%s\n%s\n%s\n' "$members" "$control" "$data")
+[ "$(wc -l <<< "$entries")" -ge 30 ] || fail "too few entries read from the package: $entries"
+times=$(awk -F'|' -v ar="${stamp%|*}" -v tar="${stamp#*|}" \
+    '($1 == "ar" && $2 != ar) || ($1 == "tar" && $2 != tar)' <<< "$entries")
+[ -z "$times" ] || fail "entries not dated $(date -u -d "@$epoch"): $times"
+ok "reproducible: two cpack runs give the same bytes; all $(wc -l <<< "$entries") entries are dated $(date -u -d "@$epoch" '+%F %T') from the changelog"
 
 # A package build compiles no test and no benchmark.
 if ninja -C "$build" -t targets all | grep -E '^(tst_|bench_|startup_)' > /dev/null; then
@@ -40,7 +68,10 @@ for lib in libc6 libstdc++6 libqt6widgets6 libqt6gui6 libqt6core6; do
     [[ "$depends" == *"$lib "* || "$depends" == *"$lib," || "$depends" == *"$lib" ]] ||
         fail "Depends lacks $lib: $depends"
 done
-ok "dependencies worked out from the binaries: $depends"
+for font in fonts-dejavu-core fonts-dejavu-extra; do
+    [[ "$depends" == *"$font"* ]] || fail "Depends lacks $font, whose faces the skin draws in: $depends"
+done
+ok "dependencies worked out from the binaries, and the skin's fonts: $depends"
 [ "$(dpkg-deb -f "$deb" Recommends)" = "qt6-wayland" ] || fail "Recommends is not qt6-wayland"
 ok "recommends qt6-wayland"
 
@@ -126,6 +157,26 @@ if [ -e /usr/bin/Trackfuse.bat ]; then fail "a script was written into /usr/bin"
 }
 ok "/usr/bin/trackfuse FILE1 FILE2 lists both and merges them through the real dialog"
 
+# Root may write anywhere, /usr/bin too; the installed program must still put its script only
+# into the data folder. Every change it and its interpreter make to the file system is traced,
+# and each must lie in the run's own folder (its home, data folder and output).
+scratch=$(mktemp -d /tmp/trackfuse-root-XXXXXX)
+trap 'rm -rf "$unpacked" "$drivers" "$scratch"' EXIT
+printf '#!/bin/sh\nexec strace -f -y -qq -s 65535 -e trace=%%file -o "%s" /usr/bin/trackfuse "$@"\n' \
+    "$scratch/trace.log" > "$drivers/trackfuse"
+chmod 755 "$drivers/trackfuse"
+status=0
+TMPDIR=$scratch /usr/bin/python3 "$drivers/cmdline.py" "$drivers/trackfuse" --installed ||
+    status=$?
+outside=$(python3 "$root/packaging/writes-outside.py" "$scratch/trace.log" "$scratch") || true
+if [ "$status" -ne 0 ] || [ -n "$outside" ] || [ -e /usr/bin/Trackfuse.bat ]; then
+    apt-get purge -y -qq trackfuse > /dev/null
+    [ "$status" -eq 0 ] || fail "the installed program, run as root, did not merge the files"
+    fail "the installed program, run as root, wrote outside its data folder: ${outside:-/usr/bin/Trackfuse.bat}"
+fi
+grep -q 'Trackfuse/Trackfuse.bat' "$scratch/trace.log" || fail "no script traced in the data folder"
+ok "as root too: merged, its script only in the data folder, nothing written outside its run's folder"
+
 apt-get purge -y -qq trackfuse > /dev/null
 if dpkg-query -W -f='${Status}' trackfuse 2>/dev/null | grep -q "installed"; then
     fail "trackfuse is still installed"
@@ -140,6 +191,7 @@ while read -r path; do
         left+=("$path")
     fi
 done <<< "$installed"
+[ -e /usr/bin/Trackfuse.bat ] && left+=(/usr/bin/Trackfuse.bat)
 [ ${#left[@]} -eq 0 ] || fail "left behind after removal: ${left[*]}"
 ok "apt-get purge trackfuse leaves none of its $(wc -l <<< "$installed") paths behind"
 echo "$passed passed, 0 failed"

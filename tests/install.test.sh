@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs into a temporary prefix, checks what was installed, and merges with the installed
-# program, whose own folder it cannot write: its script must go to the user's data folder.
+# program. Its own folder is left writable, and root may write anywhere: an installed program
+# still writes its script only into the user's data folder, and nothing into the prefix.
 # Usage: bash install.test.sh TRACKFUSE CMD
 set -euo pipefail
 build=$(dirname "$1")
@@ -28,16 +29,13 @@ fi
 
 py=/usr/bin/python3
 [ -x "$py" ] || py=$(command -v python3)
-# The driver runs from inside the prefix: the checkout may lie in a folder that only its
-# owner can read (a home folder is 0700), and the run below may be another user's.
-mkdir -p "$prefix/e2e"
-cp "$here/e2e/driver.py" "$prefix/e2e/driver.py"
-chmod -R a+rX "$prefix"
-cd "$prefix"
-if [ "$(id -u)" -eq 0 ]; then
-    # Root may write anywhere; run the installed program as an ordinary user instead.
-    exec setpriv --reuid=nobody --regid=nogroup --clear-groups \
-        "$py" "$prefix/e2e/driver.py" "$prefix/bin/trackfuse" --wm none --installed
+before=$(find "$prefix" | sort)
+"$py" "$here/e2e/driver.py" "$prefix/bin/trackfuse" --wm none --installed
+after=$(find "$prefix" | sort)
+if [ "$before" != "$after" ]; then
+    echo "FAIL the installed program wrote into its prefix:"
+    comm -13 <(echo "$before") <(echo "$after")
+    echo "0 passed, 1 failed"
+    exit 1
 fi
-chmod a-w "$prefix/bin"
-"$py" "$prefix/e2e/driver.py" "$prefix/bin/trackfuse" --wm none --installed
+echo "ok   nothing written into the prefix, $prefix/bin included"

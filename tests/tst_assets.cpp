@@ -135,6 +135,8 @@ private Q_SLOTS:
     void defaultIcon();
     void mainWindowIcon();
     void programIcon();
+    void readPictureBySuffixOrContent_data();
+    void readPictureBySuffixOrContent();
 };
 
 void TestAssets::initTestCase()
@@ -639,6 +641,34 @@ void TestAssets::programIcon()
         }
         QVERIFY2(blueRows >= size / 8, qPrintable(QString::number(blueRows)));
     }
+}
+
+// Pictures are read by the reader their suffix names; one whose suffix misleads is still read
+// from its content.
+void TestAssets::readPictureBySuffixOrContent_data()
+{
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("png as png") << QByteArray("png") << "png";
+    QTest::newRow("bmp as bmp") << QByteArray("bmp") << "bmp";
+    QTest::newRow("png named bmp") << QByteArray("png") << "bmp";
+    QTest::newRow("bmp without suffix") << QByteArray("bmp") << "";
+}
+
+void TestAssets::readPictureBySuffixOrContent()
+{
+    QFETCH(QByteArray, format);
+    QFETCH(QString, suffix);
+    QTemporaryDir dir;
+    QImage original(5, 3, QImage::Format_RGB32);
+    original.fill(QColor(12, 34, 56));
+    original.setPixelColor(4, 2, QColor(200, 100, 0));
+    const QString path = dir.filePath(suffix.isEmpty() ? "picture" : "picture." + suffix);
+    QVERIFY(original.save(path, format.constData()));
+    const QImage read = engine::readPicture(path);
+    QCOMPARE(read.size(), original.size());
+    QCOMPARE(read.pixelColor(4, 2), QColor(200, 100, 0));
+    QVERIFY(engine::readPicture(dir.filePath("missing.png")).isNull());
 }
 
 QTEST_GUILESS_MAIN(TestAssets)

@@ -1,3 +1,4 @@
+#include "app/CommandLine.h"
 #include "app/CommandLineFiles.h"
 #include "app/frmmain.h"
 #include "engine/ListBox.h"
@@ -6,6 +7,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QMimeData>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -38,6 +41,8 @@ struct Fixture
 };
 
 } // namespace
+
+Q_DECLARE_METATYPE(CommandLine::Request)
 
 class tst_commandline : public QObject
 {
@@ -78,6 +83,152 @@ private Q_SLOTS:
         for (const QString& name : kept)
             expected << m_Files.path + name;
         QCOMPARE(CommandLineFiles::regularFiles(absolute), expected);
+    }
+
+    // Every argument left out is named once, with the reason.
+    void leftOutArgumentsAreNamed_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<qsizetype>("limit");
+        QTest::addColumn<QStringList>("leftOut");
+        QTest::newRow("all kept") << QStringList{"a.mp3", "link.mp3"} << qsizetype(10)
+                                  << QStringList{};
+        QTest::newRow("missing") << QStringList{"none.mp3", "a.mp3"} << qsizetype(10)
+                                 << QStringList{"none.mp3: no such file"};
+        QTest::newRow("broken link") << QStringList{"broken.mp3"} << qsizetype(10)
+                                     << QStringList{"broken.mp3: no such file (a broken link)"};
+        QTest::newRow("folder") << QStringList{"sub"} << qsizetype(10)
+                                << QStringList{"sub: is a folder, not a file"};
+        QTest::newRow("pipe") << QStringList{"pipe.mp3"} << qsizetype(10)
+                              << QStringList{"pipe.mp3: not a regular file"};
+        QTest::newRow("past the limit")
+            << QStringList{"a.mp3", "b b.mp3", "a.mp3"} << qsizetype(2)
+            << QStringList{"a.mp3: left out: one start lists at most 2 files"};
+    }
+    void leftOutArgumentsAreNamed()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(qsizetype, limit);
+        QFETCH(QStringList, leftOut);
+        QVERIFY(QDir::setCurrent(m_Files.path));
+        const CommandLineFiles::Sorted sorted = CommandLineFiles::sort(arguments, limit);
+        QCOMPARE(sorted.leftOut, leftOut);
+        QCOMPARE(sorted.files.size() + leftOut.size(), arguments.size());
+    }
+
+    // What the command line asks for, read before any window exists.
+    void requests_data()
+    {
+        using R = CommandLine::Request;
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<R>("request");
+        QTest::addColumn<QStringList>("files");
+        QTest::newRow("nothing") << QStringList{} << R::Window << QStringList{};
+        QTest::newRow("files") << QStringList{"a.mp3", "b b.mp3"} << R::Window
+                               << QStringList{"a.mp3", "b b.mp3"};
+        QTest::newRow("--help") << QStringList{"--help"} << R::Help << QStringList{};
+        QTest::newRow("-h among files")
+            << QStringList{"a.mp3", "-h"} << R::Help << QStringList{"a.mp3"};
+        QTest::newRow("--version") << QStringList{"--version"} << R::Version << QStringList{};
+        QTest::newRow("-v") << QStringList{"-v"} << R::Version << QStringList{};
+        QTest::newRow("Qt's own option first") << QStringList{"-platform", "offscreen", "--help"}
+                                               << R::Help << QStringList{"offscreen"};
+        QTest::newRow("Qt's own option with files") << QStringList{"-style", "fusion", "a.mp3"}
+                                                    << R::Window << QStringList{"fusion", "a.mp3"};
+        QTest::newRow("unknown option")
+            << QStringList{"--frobnicate", "a.mp3"} << R::Wrong << QStringList{"a.mp3"};
+        QTest::newRow("letters are not split") << QStringList{"-hv"} << R::Wrong << QStringList{};
+        QTest::newRow("names after --") << QStringList{"--", "--help", "-v.mp3"} << R::Window
+                                        << QStringList{"--help", "-v.mp3"};
+    }
+    void requests()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(CommandLine::Request, request);
+        QFETCH(QStringList, files);
+        const QStringList argv = QStringList{"trackfuse"} + arguments;
+        QString error;
+        QCOMPARE(CommandLine::read(argv, &error), request);
+        QCOMPARE(error.isEmpty(), request != CommandLine::Request::Wrong);
+        // Files are read once QApplication has taken Qt's options away; "-style fusion" stays
+        // here only because this list never went through it.
+        QCOMPARE(CommandLine::files(argv), files);
+    }
+
+    void helpNamesEveryOption()
+    {
+        const QString help = CommandLine::helpText();
+        QVERIFY(help.startsWith("Usage: trackfuse [options] [FILE...]\n"));
+        for (const char* option : {"-h, --help", "-v, --version", "Exit status:", "  2  "})
+            QVERIFY2(help.contains(option), option);
+        QCOMPARE(CommandLine::versionText(), QString("trackfuse %1\n").arg(TRACKFUSE_VERSION));
+    }
+
+    // The real program, with no display at all: the answers come on the right stream with the
+    // right status, and no window system is asked for.
+    void answersWithoutADisplay_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err");
+        const QString help = CommandLine::helpText();
+        const QString version = CommandLine::versionText();
+        QTest::newRow("--help") << QStringList{"--help"} << 0 << help << QString();
+        QTest::newRow("-h") << QStringList{"-h"} << 0 << help << QString();
+        QTest::newRow("--version") << QStringList{"--version"} << 0 << version << QString();
+        QTest::newRow("-v") << QStringList{"-v"} << 0 << version << QString();
+        QTest::newRow("--help with a file")
+            << QStringList{"x.mp3", "--help"} << 0 << help << QString();
+        QTest::newRow("unknown option")
+            << QStringList{"--bogus"} << CommandLine::kExitUsage << QString()
+            << QString("trackfuse: unknown option 'bogus'\n"
+                       "Try 'trackfuse --help' for more information.\n");
+    }
+    void answersWithoutADisplay()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(name);
+        program.setProcessEnvironment(environment);
+        program.start(TRACKFUSE_PATH, arguments);
+        QVERIFY(program.waitForFinished(60000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(QString::fromLocal8Bit(program.readAllStandardError()), err);
+        QCOMPARE(QString::fromLocal8Bit(program.readAllStandardOutput()), out);
+        QCOMPARE(program.exitCode(), status);
+    }
+
+    // The real program with a file argument that cannot be listed: one line naming it, and
+    // the window starts.
+    void leftOutFileIsNamedOnStandardError()
+    {
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        program.setProcessEnvironment(environment);
+        program.setWorkingDirectory(m_Files.path);
+        program.start(TRACKFUSE_PATH, {"a.mp3", "none.mp3", "sub"});
+        QVERIFY(program.waitForStarted(60000));
+        // Qt may add its own notes; ours are the lines that begin with the program's name.
+        QByteArray err;
+        const auto ours = [&] {
+            err += program.readAllStandardError();
+            QByteArrayList lines = err.split('\n');
+            lines.removeIf([](const QByteArray& line) { return !line.startsWith("trackfuse: "); });
+            return lines;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(ours().size() >= 2, 60000);
+        QCOMPARE(program.state(), QProcess::Running);
+        program.kill();
+        program.waitForFinished(60000);
+        QCOMPARE(ours(), (QByteArrayList{"trackfuse: none.mp3: no such file",
+                                         "trackfuse: sub: is a folder, not a file"}));
     }
 
     void relativeNamesAreTakenFromTheCurrentFolder()

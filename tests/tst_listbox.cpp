@@ -1,5 +1,6 @@
 #include "engine/ListBox.h"
 #include "engine/ListEntryDelegate.h"
+#include "engine/MiddleElision.h"
 
 #include <QApplication>
 #include <QHelpEvent>
@@ -30,11 +31,22 @@ void showLaidOut(ListBox& list)
     QApplication::processEvents();
 }
 
-// How far the view reaches to the right: what is visible plus what the scroll bar reaches.
-int reach(ListBox& list)
+// Lets the test read the text a row is drawn with, as the list lays it out.
+class ShownText : public ListEntryDelegate
 {
-    return list.viewport()->width() + list.horizontalScrollBar()->maximum();
-}
+public:
+    using ListEntryDelegate::ListEntryDelegate;
+
+    QString at(const ListBox& list, int row) const
+    {
+        QStyleOptionViewItem option;
+        option.initFrom(list.viewport());
+        option.rect = list.visualRect(list.model()->index(row, 0));
+        option.fontMetrics = list.fontMetrics();
+        initStyleOption(&option, list.model()->index(row, 0));
+        return option.text;
+    }
+};
 
 } // namespace
 
@@ -45,60 +57,60 @@ class tst_ListBox : public QObject
 private Q_SLOTS:
     void cleanup() { QToolTip::hideText(); }
 
-    // Each row: the entries, and which of them is the longest.
-    void scrollRangeReachesTheLongestEntry_data()
+    // Every entry is drawn within the list's width, with its file name whole, and the list
+    // never scrolls sideways.
+    void everyEntryFitsTheListWidth_data()
     {
         QTest::addColumn<QStringList>("entries");
-        QTest::addColumn<int>("longest");
         const QString name200 = deepPath(QString(200 - deepPath("").size() - 4, 'n') + ".mp3");
-        QTest::newRow("longest first") << QStringList{name200, "/a.mp3", "/b.mp3"} << 0;
-        QTest::newRow("longest last") << QStringList{"/a.mp3", "/b.mp3", name200} << 2;
-        QTest::newRow("longest between")
-            << QStringList{"/a.mp3", deepPath("x.mp3"), name200, "/b.mp3"} << 2;
-        QTest::newRow("wide letters win over many narrow ones")
-            << QStringList{QString(60, 'i'), QString(40, 'W')} << 1;
+        QTest::newRow("short entries") << QStringList{"/a.mp3", "/b.mp3"};
+        QTest::newRow("longest first") << QStringList{name200, "/a.mp3", "/b.mp3"};
+        QTest::newRow("longest last") << QStringList{"/a.mp3", "/b.mp3", name200};
+        QTest::newRow("one folder, many long names")
+            << QStringList{deepPath("01 - The First Song of the Evening.mp3"),
+                           deepPath("02 - The Second Song of the Evening.mp3"),
+                           deepPath("03 - The Third Song of the Evening.mp3")};
+        QTest::newRow("wide letters") << QStringList{QString(60, 'i'), "/" + QString(80, 'W')};
+        QTest::newRow("very long folder") << QStringList{"/" + QString(3000, 'w') + "/tail.mp3"};
     }
-    void scrollRangeReachesTheLongestEntry()
+    void everyEntryFitsTheListWidth()
     {
         QFETCH(QStringList, entries);
-        QFETCH(int, longest);
         ListBox list;
-        for (const QString& entry : entries)
-            list.AddItem(entry);
-        showLaidOut(list);
-        const int textWidth = list.fontMetrics().horizontalAdvance(entries.at(longest));
-        QVERIFY2(reach(list) >= textWidth,
-                 qPrintable(QString("reach %1, text %2").arg(reach(list)).arg(textWidth)));
-        if (textWidth > list.viewport()->width())
-            QVERIFY(list.horizontalScrollBar()->maximum() > 0);
-        // The range ends near the entry's end, not far beyond it.
-        QVERIFY2(reach(list) <= std::max(textWidth * 21 / 20 + 20, list.viewport()->width()),
-                 qPrintable(QString("reach %1, text %2").arg(reach(list)).arg(textWidth)));
-    }
-
-    void scrollRangeFollowsAddsEditsAndRemovals()
-    {
-        ListBox list;
-        list.AddItems({"/a.mp3", "/b.mp3"});
+        auto* shown = new ShownText(&list);
+        list.setItemDelegate(shown);
+        list.AddItems(entries);
         showLaidOut(list);
         QCOMPARE(list.horizontalScrollBar()->maximum(), 0);
+        for (int row = 0; row < entries.size(); ++row) {
+            const QString& entry = entries.at(row);
+            const QRect rect = list.visualRect(list.model()->index(row, 0));
+            QVERIFY2(rect.right() < list.viewport()->width(), qPrintable(entry));
+            const QString text = shown->at(list, row);
+            QVERIFY2(list.fontMetrics().horizontalAdvance(text) <= rect.width(), qPrintable(text));
+            const QString name = entry.mid(entry.lastIndexOf('/') + 1);
+            if (list.fontMetrics().horizontalAdvance(name) * 2 < rect.width())
+                QVERIFY2(text.endsWith(name), qPrintable(text));
+            if (list.fontMetrics().horizontalAdvance(entry) < rect.width() - 10)
+                QCOMPARE(text, entry);
+        }
+    }
 
-        list.AddItem(deepPath(QString(120, 'x') + ".mp3"));
+    // A list that changes width shortens its entries to the new width.
+    void entriesFollowTheListWidth()
+    {
+        ListBox list;
+        auto* shown = new ShownText(&list);
+        list.setItemDelegate(shown);
+        const QString entry = deepPath("the name.mp3");
+        list.AddItem(entry);
         showLaidOut(list);
-        const int wide = reach(list);
-        QVERIFY(list.horizontalScrollBar()->maximum() > 0);
-
-        list.setList(0, deepPath(QString(160, 'x') + ".mp3"));
-        showLaidOut(list);
-        QVERIFY(reach(list) > wide);
-
-        list.RemoveItem(0);
-        showLaidOut(list);
-        QCOMPARE(reach(list), wide);
-
-        list.Clear();
-        list.AddItem("/c.mp3");
-        showLaidOut(list);
+        const QString narrow = shown->at(list, 0);
+        QVERIFY(narrow != entry);
+        list.resize(2000, 277);
+        list.doItemsLayout();
+        QApplication::processEvents();
+        QCOMPARE(shown->at(list, 0), entry);
         QCOMPARE(list.horizontalScrollBar()->maximum(), 0);
     }
 
@@ -116,29 +128,42 @@ private Q_SLOTS:
         QCOMPARE(QToolTip::text(), path);
     }
 
-    // Past the width limit an entry is cut in the middle: entries of one deep folder still
-    // differ where their file names stand.
-    void cutEntriesKeepTheirFileNames()
+    // An entry too long for its width loses the middle of its folders; its start and its
+    // file name stay. Only a name wider than the row itself is cut.
+    void middleElision_data()
     {
-        const QFontMetrics metrics(QApplication::font());
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("starts");
+        QTest::addColumn<QString>("ends");
         const QString folder = deepPath(QString(400, 'z') + "/");
-        const QString one = ListEntryDelegate::shownText(folder + "track one.mp3", metrics, 300);
-        const QString two = ListEntryDelegate::shownText(folder + "track two.mp3", metrics, 300);
-        QVERIFY(metrics.horizontalAdvance(one) <= 300);
-        QVERIFY(one.startsWith("/home/"));
-        QVERIFY(one.endsWith("track one.mp3"));
-        QVERIFY(two.endsWith("track two.mp3"));
-        QVERIFY(one != two);
+        QTest::newRow("fits whole") << "/m/a.mp3" << 300 << "/m/a.mp3"
+                                    << "/m/a.mp3";
+        QTest::newRow("deep folder") << folder + "track one.mp3" << 300 << "/home/"
+                                     << "/track one.mp3";
+        QTest::newRow("long name in a deep folder")
+            << folder + "01 - A Rather Long Name For A Song, Live.mp3" << 400 << "/h"
+            << "/01 - A Rather Long Name For A Song, Live.mp3";
+        QTest::newRow("name wider than the row")
+            << "/m/" + QString(300, 'n') + "end.mp3" << 200 << "/m/"
+            << "end.mp3";
+        QTest::newRow("no folder") << QString(300, 'x') + "end" << 200 << "xxx"
+                                   << "end";
+        QTest::newRow("non-Latin name") << folder + QString::fromUtf8("Jóga – 東京.mp3") << 300
+                                        << "/home/" << QString::fromUtf8("/Jóga – 東京.mp3");
     }
-
-    void rowsStopWideningAtTheLimit()
+    void middleElision()
     {
-        ListBox list;
-        list.AddItem(deepPath(QString(3000, 'w') + ".mp3"));
-        showLaidOut(list);
-        QVERIFY(list.widestTextWidth() > ListEntryDelegate::kMaxTextWidth);
-        QVERIFY(reach(list) < ListEntryDelegate::kMaxTextWidth + 40);
-        QVERIFY(reach(list) >= ListEntryDelegate::kMaxTextWidth);
+        QFETCH(QString, text);
+        QFETCH(int, width);
+        const QFontMetrics metrics(QApplication::font());
+        const QString shown = engine::elidePath(text, metrics, width);
+        QVERIFY2(metrics.horizontalAdvance(shown) <= width, qPrintable(shown));
+        QFETCH(QString, starts);
+        QFETCH(QString, ends);
+        QVERIFY2(shown.startsWith(starts), qPrintable(shown));
+        QVERIFY2(shown.endsWith(ends), qPrintable(shown));
+        QCOMPARE(shown == text, metrics.horizontalAdvance(text) <= width);
     }
 };
 

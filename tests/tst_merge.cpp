@@ -2,12 +2,14 @@
 #include "controls/band/MergeBand.h"
 #include "engine/ListBox.h"
 #include "engine/MessageBox.h"
+#include "engine/Process.h"
 #include "merge/ScriptFile.h"
 #include "merge/ScriptWriter.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QScopeGuard>
 #include <QSemaphore>
@@ -217,6 +219,53 @@ private Q_SLOTS:
         QVERIFY2(m_Errors.isEmpty(), qPrintable(m_Errors.join('\n')));
         QVERIFY(readAll(fallback).contains("fallback.mp3"));
         QFile::remove(fallback);
+    }
+
+    // The program's own folder is used only in a build tree, which CMake's cache marks.
+    void buildTreeIsRecognised_data()
+    {
+        QTest::addColumn<QString>("marker");
+        QTest::addColumn<bool>("buildTree");
+        QTest::newRow("CMake's cache") << "CMakeCache.txt" << true;
+        QTest::newRow("no cache") << "" << false;
+        QTest::newRow("a folder named like the cache") << "CMakeCache.txt/" << false;
+        QTest::newRow("another file") << "CMakeLists.txt" << false;
+    }
+    void buildTreeIsRecognised()
+    {
+        QFETCH(QString, marker);
+        QFETCH(bool, buildTree);
+        QTemporaryDir folder;
+        if (marker.endsWith('/'))
+            QVERIFY(QDir(folder.path()).mkpath(marker));
+        else if (!marker.isEmpty())
+            QVERIFY(writeFile(folder.filePath(marker), "# cache\n"));
+        QCOMPARE(engine::IsBuildTree(folder.path()), buildTree);
+        QVERIFY(!engine::IsBuildTree(QString()));
+    }
+
+    // This test runs outside the build tree's top, as an installed program does: Merge offers
+    // only the data folder, even where the program's own folder can be written.
+    void installedProgramWritesOnlyIntoTheDataFolder()
+    {
+        QVERIFY(!engine::IsBuildTree(engine::ProgramFolder()));
+        QVERIFY(QFileInfo(engine::ProgramFolder()).isWritable());
+        QVERIFY(writeFile(path("a.mp3"), "A"));
+        QVERIFY(writeFile(path("b.mp3"), "B"));
+        frmmain window;
+        QVERIFY(window.Merger.programFolder.isEmpty());
+        window.Merger.interpreterPath = TRACKFUSE_CMD_PATH;
+        window.lstFiles->AddItems({path("a.mp3"), path("b.mp3")});
+        window.UpdateCount();
+        QFile::remove(path("installed.mp3"));
+        m_Answer = path("installed.mp3");
+        window.Command1_Click();
+        QTRY_COMPARE_WITH_TIMEOUT(readAll(path("installed.mp3")), QByteArray("AB"), 20000);
+        QVERIFY2(m_Errors.isEmpty(), qPrintable(m_Errors.join('\n')));
+        const QString inData = merge::MergeRunner::dataFolder() + "/Trackfuse.bat";
+        QVERIFY(readAll(inData).contains("installed.mp3"));
+        QVERIFY(!QFile::exists(engine::ProgramFolder() + "/Trackfuse.bat"));
+        QFile::remove(inData);
     }
 
     void scriptThatCannotBeWrittenAnywhereIsReported()

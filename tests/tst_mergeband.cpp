@@ -57,12 +57,18 @@ private Q_SLOTS:
         QTest::addColumn<int>("firstGreen"); // -1: none
         QTest::addColumn<int>("lastGreenAtLeast");
         QTest::addColumn<int>("lastGreenAtMost");
+        QTest::addColumn<QString>("text");
         const int inner = MergeBand::kTrackWidth - 4; // border and the gap inside it
-        QTest::newRow("0 %") << 0 << -1 << -1 << -1;
-        QTest::newRow("1 %") << 1 << 2 << 2 << 2 + inner / 100;
-        QTest::newRow("50 %") << 50 << 2 << 2 + inner / 2 - 10 << 2 + inner / 2;
-        QTest::newRow("100 %") << 100 << 2 << 2 + inner - 10 << 2 + inner - 1;
-        QTest::newRow("beyond 100 %") << 250 << 2 << 2 + inner - 10 << 2 + inner - 1;
+        QTest::newRow("0 %") << 0 << -1 << -1 << -1 << "0 %  Merging 3 of 12";
+        QTest::newRow("1 %") << 1 << 2 << 2 << 2 + inner / 100 << "1 %  Merging 3 of 12";
+        QTest::newRow("50 %") << 50 << 2 << 2 + inner / 2 - 10 << 2 + inner / 2
+                              << "50 %  Merging 3 of 12";
+        QTest::newRow("100 %") << 100 << 2 << 2 + inner - 10 << 2 + inner - 1
+                               << "100 %  Merging 3 of 12";
+        QTest::newRow("beyond 100 %")
+            << 250 << 2 << 2 + inner - 10 << 2 + inner - 1 << "100 %  Merging 3 of 12";
+        // A share that cannot be told (a pipe still to be read) shows no fill and no number.
+        QTest::newRow("untold") << -1 << -1 << -1 << -1 << "Merging 3 of 12";
     }
     void trackFillsWithThePercentage()
     {
@@ -82,7 +88,8 @@ private Q_SLOTS:
         // The track's border is drawn in every state of progress, and the text beside it.
         QCOMPARE(grab.pixel(MergeBand::kTrackWidth / 2, 5), kTrackBorder);
         QCOMPARE(grab.pixel(MergeBand::kTrackWidth / 2, 18), kTrackBorder);
-        QCOMPARE(band.Text(), QString("%1 %  Merging 3 of 12").arg(std::min(percent, 100)));
+        QTEST(band.Text(), "text");
+        QVERIFY(band.ShowsProgress());
         const QRect textArea(MergeBand::kTrackWidth + 1, 0, 402 - MergeBand::kTrackWidth - 1, 25);
         QVERIFY(countDark(grab, textArea) > 20);
     }

@@ -7,6 +7,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <sys/stat.h>
+
 using merge::MergeFailure;
 using merge::ProgressLine;
 using Kind = ProgressLine::Kind;
@@ -115,29 +118,47 @@ private Q_SLOTS:
         QTest::addColumn<int>("source");
         QTest::addColumn<QString>("path");
         QTest::addColumn<bool>("outputExisted");
+        QTest::addColumn<int>("error");
         QTest::addColumn<QStringList>("says");
         const QString out = "/o/mix.mp3";
         QTest::newRow("missing first entry")
-            << QByteArray("missing") << 3 << 1 << "/m/a.mp3" << false
+            << QByteArray("missing") << 3 << 1 << "/m/a.mp3" << false << 0
             << QStringList{"entry 1 of the list", "/m/a.mp3", "does not exist",
                            "No output file was made"};
         QTest::newRow("unreadable fifth entry")
-            << QByteArray("unreadable") << 7 << 2 << "/m/e.mp3" << true
+            << QByteArray("unreadable") << 7 << 2 << "/m/e.mp3" << true << 0
             << QStringList{"entry 5 of the list", "/m/e.mp3", "permission is denied",
                            "left as it was:\n" + out};
-        QTest::newRow("a folder") << QByteArray("folder") << 4 << 2 << "/m/dir" << false
+        QTest::newRow("a folder") << QByteArray("folder") << 4 << 2 << "/m/dir" << false << 0
                                   << QStringList{"entry 2 of the list", "/m/dir", "a folder"};
         QTest::newRow("disk full")
-            << QByteArray("nospace") << 9 << 0 << out << true
+            << QByteArray("nospace") << 9 << 0 << out << true << 0
             << QStringList{"writing the output file", out, "disk is full", "left as it was"};
-        QTest::newRow("name too long") << QByteArray("toolong") << 3 << 1 << "/m/x" << false
+        QTest::newRow("name too long") << QByteArray("toolong") << 3 << 1 << "/m/x" << false << 0
                                        << QStringList{"entry 1", "longer than the system allows"};
         QTest::newRow("output refused")
-            << QByteArray("output") << 3 << 0 << out << false
+            << QByteArray("output") << 3 << 0 << out << false << 0
             << QStringList{"writing the output file", "cannot be made or replaced",
                            "No output file was made"};
         QTest::newRow("unknown reason word") << QByteArray("weird") << 4 << 2 << "/m/b.mp3" << false
-                                             << QStringList{"entry 2", "read or write error"};
+                                             << 0 << QStringList{"entry 2", "read or write error"};
+        // The system's error number, as the channel gives it, adds its own plain words.
+        QTest::newRow("output on a read-only disk")
+            << QByteArray("output") << 3 << 0 << out << true << EROFS
+            << QStringList{"writing the output file", "cannot be made or replaced", "read-only",
+                           "left as it was"};
+        QTest::newRow("output with hard links")
+            << QByteArray("output") << 3 << 0 << out << true << EMLINK
+            << QStringList{"more than one name", "copy it to a name of its own"};
+        QTest::newRow("output folder missing")
+            << QByteArray("output") << 3 << 0 << out << false << ENOENT
+            << QStringList{"folder does not exist", "No output file was made"};
+        QTest::newRow("disk error reading an entry")
+            << QByteArray("io") << 5 << 2 << "/m/c.mp3" << false << EIO
+            << QStringList{"entry 3 of the list", "read or write error", "disk reported an error"};
+        QTest::newRow("a reason word not known here")
+            << QByteArray("changed") << 4 << 2 << "/m/b.mp3" << true << 0
+            << QStringList{"entry 2 of the list", "read or write error", "left as it was"};
     }
     void messageForEachFailure()
     {
@@ -146,11 +167,13 @@ private Q_SLOTS:
         QFETCH(int, source);
         QFETCH(QString, path);
         QFETCH(bool, outputExisted);
+        QFETCH(int, error);
         QFETCH(QStringList, says);
         MergeFailure failure;
         failure.cause = merge::causeOfReason(reason);
         failure.entry = merge::entryOfSource(line, source);
         failure.path = path;
+        failure.error = error;
         const QString message = merge::failureMessage(failure, "/o/mix.mp3", outputExisted);
         for (const QString& words : says)
             QVERIFY2(message.contains(words), qPrintable(message + "\n-- lacks: " + words));
@@ -163,34 +186,53 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("outcome");
         QTest::addColumn<QString>("says");
+        QTest::addColumn<QString>("logged"); // the interpreter's own words, for the log only
         QTest::newRow("success") << QByteArray("echo 'source 3 1 4 /m/a'\necho 'bytes 4'\n"
                                                "printf AAAA > \"$OUT\"\necho done\nexit 0\n")
                                  << "succeeded"
+                                 << ""
                                  << "";
         QTest::newRow("success claimed without an output")
             << QByteArray("echo done\nexit 0\n") << "failed"
-            << "output file is not there";
+            << "output file is not there"
+            << "";
         QTest::newRow("failed copy") << QByteArray("echo 'fail 4 2 missing 2 /m/gone.mp3'\n"
                                                    "echo 'trackfuse-cmd: line 4: gone' >&2\n"
                                                    "exit 1\n")
                                      << "failed"
-                                     << "entry 2 of the list:\n/m/gone.mp3";
+                                     << "entry 2 of the list:\n/m/gone.mp3"
+                                     << "trackfuse-cmd: line 4: gone";
+        QTest::newRow("output on a read-only disk")
+            << QByteArray("echo 'fail 3 0 output 30 /ro/out.mp3'\n"
+                          "echo 'trackfuse-cmd: line 3: /ro/out.mp3: Read-only file system' >&2\n"
+                          "exit 1\n")
+            << "failed"
+            << "The disk or folder is read-only."
+            << "trackfuse-cmd: line 3: /ro/out.mp3: Read-only file system";
         QTest::newRow("script refused")
             << QByteArray("echo 'trackfuse-cmd: line 9: unknown switch /a' >&2\nexit 2\n")
             << "failed"
-            << "unknown switch /a";
+            << "refused the merge script"
+            << "trackfuse-cmd: line 9: unknown switch /a";
         QTest::newRow("stopped") << QByteArray("echo stopped\nexit 3\n") << "stopped"
+                                 << ""
                                  << "";
         QTest::newRow("crashed") << QByteArray("kill -SEGV $$\n") << "failed"
-                                 << "stopped unexpectedly";
-        QTest::newRow("unknown exit code") << QByteArray("exit 77\n") << "failed"
-                                           << "exit code 77";
+                                 << "stopped unexpectedly"
+                                 << "";
+        QTest::newRow("unknown exit code")
+            << QByteArray("echo 'something odd' >&2\nexit 77\n") << "failed"
+            << "stopped unexpectedly"
+            << "something odd";
     }
     void followsTheInterpreterToItsOutcome()
     {
         QFETCH(QByteArray, body);
         QFETCH(QString, outcome);
         QFETCH(QString, says);
+        QFETCH(QString, logged);
+        if (!logged.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg, qPrintable(logged));
         const QString output = path("out.mp3");
         QFile::remove(output);
         qputenv("OUT", QFile::encodeName(output));
@@ -211,6 +253,8 @@ private Q_SLOTS:
         if (!failed.isEmpty()) {
             const QString message = failed.first().first().toString();
             QVERIFY2(message.contains(says), qPrintable(message));
+            QVERIFY2(!message.contains("trackfuse-cmd:") && !message.contains("odd"),
+                     qPrintable(message));
         }
         if (!succeeded.isEmpty()) {
             QCOMPARE(succeeded.first().at(0).toInt(), 1);
@@ -241,7 +285,9 @@ private Q_SLOTS:
         QByteArray body = "echo 'source 3 1 3000 /a'\n";
         for (int i = 1; i <= 2000; ++i)
             body += "echo 'bytes " + QByteArray::number(i) + "'\n";
-        body += "echo 'source 4 2 1000 /b'\necho 'bytes 3000'\nsleep 1\nexit 3\n";
+        // The end of each source is reported before the next one begins.
+        body += "echo 'bytes 3000'\necho 'source 4 2 1000 /b'\necho 'bytes 3000'\nsleep 1\n"
+                "exit 3\n";
         merge::MergeWatcher watcher;
         QList<merge::MergeProgress> reports;
         connect(&watcher, &merge::MergeWatcher::ProgressChanged,
@@ -257,6 +303,77 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(stopped.size(), 1, 20000);
         // Far fewer reports than lines: the window is not repainted for every line.
         QVERIFY2(reports.size() < 1000, qPrintable(QString::number(reports.size())));
+    }
+
+    // The share done is told only as far as it is known: a pipe still to be read or a file that
+    // changed size since the start never reads as 100 %; 100 % is the finished merge alone.
+    void progressStaysTruthful_data()
+    {
+        QTest::addColumn<QStringList>("entries"); // "name=size", or "name=pipe"
+        QTest::addColumn<QByteArray>("channel");
+        QTest::addColumn<int>("percent");
+        QTest::newRow("every byte read, output not yet in place")
+            << QStringList{"a=1000"} << QByteArray("source 3 1 1000 A\nbytes 1000\n") << 99;
+        QTest::newRow("waiting on a pipe after the files")
+            << QStringList{"a=3000", "live=pipe"}
+            << QByteArray("source 3 1 3000 A\nbytes 3000\nsource 4 2 -1 L\n") << -1;
+        QTest::newRow("a pipe still to come")
+            << QStringList{"a=3000", "live=pipe"} << QByteArray("source 3 1 3000 A\nbytes 1500\n")
+            << -1;
+        QTest::newRow("a pipe read to its end, then a file")
+            << QStringList{"live=pipe", "b=1000"}
+            << QByteArray("source 3 1 -1 L\nbytes 500\nsource 4 2 1000 B\nbytes 1000\n") << 66;
+        QTest::newRow("a file that grew before it was opened")
+            << QStringList{"a=1000"} << QByteArray("source 3 1 2000 A\nbytes 1000\n") << 50;
+        QTest::newRow("a file that grew while it was read")
+            << QStringList{"a=1000", "b=1000"} << QByteArray("source 3 1 1000 A\nbytes 1500\n")
+            << 60;
+        QTest::newRow("a file that shrank")
+            << QStringList{"a=2000", "b=2000"}
+            << QByteArray("source 3 1 1000 A\nbytes 1000\nsource 4 2 2000 B\nbytes 1000\n") << 33;
+    }
+    void progressStaysTruthful()
+    {
+        QFETCH(QStringList, entries);
+        QFETCH(QByteArray, channel);
+        QStringList paths;
+        for (const QString& entry : entries) {
+            const QString name = entry.section('=', 0, 0);
+            const QString size = entry.section('=', 1);
+            const QString file = path("truth-" + name);
+            QFile::remove(file);
+            if (size == "pipe")
+                QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+            else
+                QVERIFY(writeFile(file, QByteArray(size.toInt(), 'x')));
+            paths << file;
+        }
+        merge::MergeWatcher watcher;
+        QSignalSpy stopped(&watcher, &merge::MergeWatcher::Stopped);
+        QByteArray body;
+        for (const QByteArray& line : channel.split('\n'))
+            if (!line.isEmpty())
+                body += "echo '" + line + "'\n";
+        watcher.start(fakeInterpreter("truth", body + "exit 3\n"), path("s.bat"), paths,
+                      path("out.mp3"), {});
+        QTRY_COMPARE_WITH_TIMEOUT(stopped.size(), 1, 20000);
+        QTEST(watcher.progress().percent(), "percent");
+    }
+
+    void finishedMergeReadsFull()
+    {
+        QVERIFY(writeFile(path("a"), "AAAA"));
+        const QString output = path("full.mp3");
+        QFile::remove(output);
+        qputenv("OUT", QFile::encodeName(output));
+        merge::MergeWatcher watcher;
+        QSignalSpy succeeded(&watcher, &merge::MergeWatcher::Succeeded);
+        // The file grew to 6 bytes after the start: the merge read more than it was told.
+        watcher.start(fakeInterpreter("grown", "echo 'source 3 1 6 A'\necho 'bytes 6'\n"
+                                               "printf AAAAAA > \"$OUT\"\nexit 0\n"),
+                      path("s.bat"), {path("a")}, output, {});
+        QTRY_COMPARE_WITH_TIMEOUT(succeeded.size(), 1, 20000);
+        QCOMPARE(watcher.progress().percent(), 100);
     }
 };
 

@@ -74,6 +74,17 @@ struct Host
     QRectF twips() const { return {window.Left(), window.Top(), window.Width(), window.Height()}; }
 };
 
+// Shows a hidden host, active, with the focus on a control that its frame holds.
+void showActiveWithHostedFocus(Host& host, QLineEdit*& hosted)
+{
+    hosted = new QLineEdit(host.frame);
+    hosted->setGeometry(50, 100, 100, 20);
+    hosted->setFocus();
+    host.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host.window));
+    QApplication::setActiveWindow(&host.window);
+}
+
 QList<QWidget*> pointerPieces(const xp_canvas& f)
 {
     return {f.picleft,      f.picright,     f.picbottom,    f.imgresize(6),
@@ -660,12 +671,8 @@ private Q_SLOTS:
     {
         Host host(false);
         xp_canvas& f = *host.frame;
-        auto* hosted = new QLineEdit(&f);
-        hosted->setGeometry(50, 100, 100, 20);
-        hosted->setFocus();
-        host.window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&host.window));
-        QApplication::setActiveWindow(&host.window);
+        QLineEdit* hosted = nullptr;
+        showActiveWithHostedFocus(host, hosted);
         const QPoint probe(250, 2);
         const QRgb active = f.imgtop1.pixel(33, 2);
         const QRgb inactive = f.imgtop2.pixel(33, 2);
@@ -701,6 +708,48 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(&other));
         QTRY_COMPARE(grabbed(f.pictop).pixel(probe), inactive);
         QTRY_VERIFY(!f.Timer1->isActive() && !f.Timer2->isActive());
+    }
+
+    // A modal dialog, as exec() opens it, takes the activation from the window whether the
+    // window system hands it the keyboard (a window manager does) or leaves the keyboard with
+    // the window (none does): the title shows the inactive look until the dialog closes. Then
+    // the window has its activation back, with the focus where it was, even where the window
+    // system leaves the keyboard nowhere as the dialog goes, as X11 without a window manager
+    // does.
+    void modalDialogTakesTheActivation_data()
+    {
+        QTest::addColumn<bool>("dialogActivated");
+        QTest::newRow("the dialog is activated") << true;
+        QTest::newRow("the window keeps the keyboard") << false;
+    }
+    void modalDialogTakesTheActivation()
+    {
+        QFETCH(bool, dialogActivated);
+        Host host(false);
+        xp_canvas& f = *host.frame;
+        QLineEdit* hosted = nullptr;
+        showActiveWithHostedFocus(host, hosted);
+        const QPoint probe(250, 2);
+        const QRgb active = f.imgtop1.pixel(33, 2);
+        const QRgb inactive = f.imgtop2.pixel(33, 2);
+        QTRY_COMPARE(grabbed(f.pictop).pixel(probe), active);
+
+        for (int round = 0; round < 2; ++round) {
+            QDialog dialog(&host.window);
+            dialog.setWindowModality(Qt::ApplicationModal);
+            dialog.setGeometry(200, 200, 100, 80);
+            dialog.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+            QApplication::setActiveWindow(dialogActivated ? static_cast<QWidget*>(&dialog)
+                                                          : &host.window);
+            QTRY_COMPARE(grabbed(f.pictop).pixel(probe), inactive);
+            QTRY_VERIFY(!f.Timer1->isActive() && !f.Timer2->isActive());
+
+            dialog.close();
+            QTRY_COMPARE(QApplication::activeWindow(), &host.window);
+            QTRY_COMPARE(grabbed(f.pictop).pixel(probe), active);
+            QCOMPARE(QApplication::focusWidget(), hosted);
+        }
     }
 
     // With the focus on the frame itself, the look still follows the window's activation.

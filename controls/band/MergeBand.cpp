@@ -28,18 +28,22 @@ MergeBand::MergeBand(QWidget* parent)
 
 void MergeBand::ShowProgress(int percent, int entry, int count)
 {
-    setState(std::clamp(percent, 0, 100),
-             tr("%1 %  Merging %2 of %3").arg(std::clamp(percent, 0, 100)).arg(entry).arg(count));
+    if (percent < 0) {
+        setState(kUntold, tr("Merging %1 of %2").arg(entry).arg(count));
+        return;
+    }
+    percent = std::min(percent, 100);
+    setState(percent, tr("%1 %  Merging %2 of %3").arg(percent).arg(entry).arg(count));
 }
 
 void MergeBand::ShowMessage(const QString& text)
 {
-    setState(-1, text);
+    setState(kNoTrack, text);
 }
 
 void MergeBand::Clear()
 {
-    setState(-1, QString());
+    setState(kNoTrack, QString());
 }
 
 void MergeBand::setState(int percent, const QString& text)
@@ -48,7 +52,7 @@ void MergeBand::setState(int percent, const QString& text)
         return;
     m_Percent = percent;
     m_Text = text;
-    setToolTip(percent < 0 ? text : QString());
+    setToolTip(percent == kNoTrack ? text : QString());
     update();
 }
 
@@ -64,7 +68,7 @@ void MergeBand::paintTrack(QPainter& painter, const QRect& track) const
                       m_Track.GraphicCell(2));
 
     const QRect inner = track.adjusted(kTrackInset, kTrackInset, -kTrackInset, -kTrackInset);
-    const int filled = inner.width() * m_Percent / 100;
+    const int filled = inner.width() * std::max(0, m_Percent) / 100;
     painter.save();
     painter.setClipRect(QRect(inner.left(), inner.top(), filled, inner.height()));
     const int step = m_Segment.width() + kSegmentGap;
@@ -77,11 +81,11 @@ void MergeBand::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), kFace);
-    if (m_Text.isEmpty() && m_Percent < 0)
+    if (m_Text.isEmpty() && m_Percent == kNoTrack)
         return;
 
     QRect textArea = rect();
-    if (m_Percent >= 0) {
+    if (m_Percent != kNoTrack) {
         const int height = m_Track.CellHeight();
         const QRect track(0, (this->height() - height) / 2, kTrackWidth, height);
         paintTrack(painter, track);

@@ -7,8 +7,9 @@
 #include <QWidget>
 
 // The band at the foot of the window that shows a running merge: a sunken track filled with
-// green segments, the percentage and "Merging N of M". After the merge it shows one line of
-// text, the outcome, until it is cleared. Empty, it shows only the frame's face.
+// green segments, the percentage and "Merging N of M"; while the share done cannot be told, an
+// empty track and no percentage. After the merge it shows one line of text, the outcome, until
+// it is cleared. Empty, it shows only the frame's face.
 class MergeBand : public QWidget
 {
     Q_OBJECT
@@ -19,11 +20,12 @@ public:
 
     explicit MergeBand(QWidget* parent = nullptr);
 
+    // A percent below 0 says that the share done cannot be told.
     void ShowProgress(int percent, int entry, int count);
     void ShowMessage(const QString& text);
     void Clear();
 
-    bool ShowsProgress() const { return m_Percent >= 0; }
+    bool ShowsProgress() const { return m_Percent != kNoTrack; }
     // The text shown beside the track, or the message.
     QString Text() const { return m_Text; }
 
@@ -34,8 +36,11 @@ private:
     void paintTrack(class QPainter& painter, const QRect& track) const;
     void setState(int percent, const QString& text);
 
+    static constexpr int kNoTrack = -2;
+    static constexpr int kUntold = -1;
+
     engine::PictureClip m_Track;
     QImage m_Segment;
-    int m_Percent = -1; // -1 while no merge is shown
+    int m_Percent = kNoTrack; // the share done, kUntold, or kNoTrack while no merge is shown
     QString m_Text;
 };

@@ -9,7 +9,8 @@ CaptionLabel::CaptionLabel(const QString& text, QWidget* parent)
     , m_Text(text)
 {
     m_ForeColor = palette().color(QPalette::WindowText);
-    fitToText();
+    // Not measured yet: the owner sets the text and font next, and measuring in the font
+    // inherited meanwhile would load that font for nothing.
 }
 
 bool CaptionLabel::setText(const QString& text)
@@ -50,7 +51,16 @@ void CaptionLabel::changeEvent(QEvent* event)
         fitToText();
 }
 
+bool CaptionLabel::event(QEvent* event)
+{
+    // A label given neither text nor font since it was made fits itself before it is shown.
+    if (event->type() == QEvent::Polish && !m_Fitted)
+        fitToText();
+    return QWidget::event(event);
+}
+
 void CaptionLabel::fitToText()
 {
+    m_Fitted = true;
     resize(sizeHint());
 }

@@ -25,10 +25,12 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void fitToText();
 
     QString m_Text;
     QColor m_ForeColor = Qt::black;
+    bool m_Fitted = false;
 };

@@ -118,10 +118,11 @@ void xpcmdbutton::ReadProperties(const engine::PropertyBag& bag)
     setState(bag.ReadProperty(QStringLiteral("State"), 0).toInt());
     setEnabled(
         engine::PropertyBag::toBool(bag.ReadProperty(QStringLiteral("Enabled"), true), true));
-    setCaption(bag.ReadProperty(QStringLiteral("Caption"), displayName()).toString());
+    // The font first, so that the caption is measured in it alone.
     const QFont ambient = ambientFont();
     setFont(
         engine::PropertyBag::toFont(bag.ReadProperty(QStringLiteral("Font"), ambient), ambient));
+    setCaption(bag.ReadProperty(QStringLiteral("Caption"), displayName()).toString());
 }
 
 void xpcmdbutton::WriteProperties(engine::PropertyBag& bag) const

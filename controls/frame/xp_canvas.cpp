@@ -1,13 +1,12 @@
 #include "controls/frame/xp_canvas.h"
 
-#include "controls/frame/ActivationRule.h"
+#include "controls/frame/ActivationTracker.h"
 #include "controls/frame/DirectionCodes.h"
 #include "controls/frame/FrameGeometry.h"
 #include "controls/frame/KeyColourFill.h"
 #include "controls/frame/PointerShapes.h"
 #include "controls/frame/TitleSlices.h"
 #include "controls/frame/trans_colour.h"
-#include "engine/ActiveForm.h"
 #include "engine/Assets.h"
 #include "engine/Cursor.h"
 #include "engine/Form.h"
@@ -17,7 +16,6 @@
 #include "engine/SystemMove.h"
 
 #include <QApplication>
-#include <QChildEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -28,7 +26,7 @@
 namespace {
 
 const QColor kSurfaceColour(236, 233, 216);
-constexpr int kTimerInterval = 10;
+constexpr int kTimerInterval = ActivationTracker::kInterval;
 
 QFont captionFont()
 {
@@ -120,14 +118,18 @@ xp_canvas::xp_canvas(QWidget* parent)
     imgbottom2 = engine::loadAsset(QStringLiteral("imgbottom2.bmp"));
     imgright2 = engine::loadAsset(QStringLiteral("imgright2.bmp"));
 
-    connect(Timer1, &QTimer::timeout, this, &xp_canvas::Timer1_Timer);
-    connect(Timer2, &QTimer::timeout, this, &xp_canvas::Timer2_Timer);
+    m_Activation = new ActivationTracker(Timer1, Timer2,
+                                         {[this] { return m_ActiveLook; },
+                                          [this](bool active) {
+                                              if (active)
+                                                  UseActiveImages();
+                                              else
+                                                  UseInactiveImages();
+                                              UserControl_Resize();
+                                          }},
+                                         this);
     Timer2->start(kTimerInterval);
     Timer1->start(kTimerInterval);
-    // Activation changes arrive as events; the timers then only settle the look once, so
-    // that the brief moment between a window's deactivation and its dialog's activation
-    // does not flicker, and nothing ticks while nothing changes.
-    connect(qApp, &QGuiApplication::focusWindowChanged, this, &xp_canvas::followActivation);
 
     watchParentWindow();
     UseActiveImages();
@@ -137,26 +139,15 @@ xp_canvas::xp_canvas(QWidget* parent)
 void xp_canvas::watchParentWindow()
 {
     QWidget* parent = parentWindow();
+    if (m_Activation)
+        m_Activation->watch(parent);
     if (parent == m_WatchedWindow)
         return;
     if (m_WatchedWindow)
         m_WatchedWindow->removeEventFilter(this);
     m_WatchedWindow = parent;
-    if (!parent)
-        return;
-    parent->installEventFilter(this);
-    for (QObject* child : parent->children())
-        watchOwnedWindow(child);
-}
-
-void xp_canvas::watchOwnedWindow(QObject* child)
-{
-    auto* owned = qobject_cast<QWidget*>(child);
-    if (!owned || !owned->isWindow() || m_OwnedWindows.contains(owned))
-        return;
-    m_OwnedWindows.append(owned);
-    owned->installEventFilter(this);
-    connect(owned, &QObject::destroyed, this, [this, owned] { m_OwnedWindows.removeAll(owned); });
+    if (parent)
+        parent->installEventFilter(this);
 }
 
 bool xp_canvas::event(QEvent* event)
@@ -384,38 +375,6 @@ void xp_canvas::UserControl_ExitFocus()
     Timer2->start(kTimerInterval);
 }
 
-void xp_canvas::followActivation()
-{
-    if (ActivationRule::timer1Acts(parentWindow(), engine::ActiveForm())) {
-        Timer2->stop();
-        if (m_ActiveLook && !Timer1->isActive())
-            Timer1->start(kTimerInterval);
-    } else {
-        Timer1->stop();
-        if (!m_ActiveLook && !Timer2->isActive())
-            Timer2->start(kTimerInterval);
-    }
-}
-
-// Each timer settles the look once and stops: the next activation change arms it again.
-void xp_canvas::Timer1_Timer()
-{
-    Timer1->stop();
-    if (!ActivationRule::timer1Acts(parentWindow(), engine::ActiveForm()))
-        return;
-    UseInactiveImages();
-    UserControl_Resize();
-}
-
-void xp_canvas::Timer2_Timer()
-{
-    Timer2->stop();
-    if (!ActivationRule::timer2Acts(parentWindow(), engine::ActiveForm()))
-        return;
-    UseActiveImages();
-    UserControl_Resize();
-}
-
 void xp_canvas::resizeEvent(QResizeEvent* event)
 {
     engine::PersistentSurface::resizeEvent(event);
@@ -550,15 +509,7 @@ std::optional<int> xp_canvas::directionCodeOf(const QObject* piece) const
 bool xp_canvas::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
-    // The parent window and the dialogs and other windows it owns: their activation is the
-    // window's activation.
-    if (auto* window = qobject_cast<QWidget*>(watched); window && window->isWindow()) {
-        if (type == QEvent::ActivationChange)
-            followActivation();
-        else if (type == QEvent::ChildAdded || type == QEvent::ChildPolished)
-            watchOwnedWindow(static_cast<QChildEvent*>(event)->child());
-        if (watched != m_WatchedWindow)
-            return engine::PersistentSurface::eventFilter(watched, event);
+    if (watched == m_WatchedWindow) {
         if (type == QEvent::WindowStateChange)
             UserControl_Resize();
         else if (type == QEvent::Resize &&

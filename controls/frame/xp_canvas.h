@@ -3,13 +3,13 @@
 #include "engine/PersistentSurface.h"
 
 #include <QImage>
-#include <QList>
 #include <QPoint>
 #include <QPointer>
 
 #include <array>
 #include <optional>
 
+class ActivationTracker;
 class QLabel;
 class QTimer;
 
@@ -112,14 +112,9 @@ private:
     void UseActiveImages();
     void UseInactiveImages();
     void showIcon();
-    void Timer1_Timer();
-    void Timer2_Timer();
     void UserControl_EnterFocus();
     void UserControl_GotFocus();
     void UserControl_ExitFocus();
-    // The window's activation changed (it, a dialog it owns or another application came to
-    // the front): arms the one timer whose look is not the one shown.
-    void followActivation();
 
     void titleMouseDown(bool yieldAfterwards, QPoint pressGlobal, QPoint pressInWindow);
     void titleDblClick();
@@ -130,8 +125,6 @@ private:
     // Lays out again when the parent window's state changes, so the title and pointer shapes
     // match the state the window outline is cut for.
     void watchParentWindow();
-    // Follows the activation of a dialog or other window that the parent window owns.
-    void watchOwnedWindow(QObject* child);
     // The top-level window that hosts the frame; nullptr while the frame has no parent.
     QWidget* parentWindow() const;
     // The parent's state (0 normal, 1 minimised, 2 maximised); nothing without a parent.
@@ -145,7 +138,8 @@ private:
 
     std::array<QWidget*, 8> m_imgresize{};
     QPointer<QWidget> m_WatchedWindow;
-    QList<QObject*> m_OwnedWindows;
+    // Chooses the look as the window's activation changes, through Timer1 and Timer2.
+    ActivationTracker* m_Activation = nullptr;
     QImage m_Icon;
     // The device pixel ratio the icon slot's picture was made for.
     qreal m_IconRatio = 1;

@@ -4,8 +4,10 @@ With" does, on a private Xvfb display; checks that the list holds both by mergin
 the real output dialog and comparing the merged bytes; then closes the window.
 
 Usage: cmdline.py TRACKFUSE [--installed] [--screenshot PNG]
---installed: the program's folder cannot be written, so its script must be in the user's data
-folder. --screenshot: also saves a picture of the window with its two files listed."""
+--installed: an installed program, whose script must be in the user's data folder and not
+beside it. --screenshot: lists a few chapters of an audiobook from a home folder instead and
+saves a picture of the window; the home folder is a private /home mounted for the run in a
+mount namespace of its own (unshare), so nothing of the machine's /home is touched."""
 
 import argparse
 import os
@@ -18,6 +20,10 @@ import driver  # noqa: E402
 from driver import WINDOW_H, WINDOW_W, Failure, check, close_to  # noqa: E402
 
 ACTIVE_TITLE = (0, 101, 253)  # the title strip's art at mid-width, row 22, when active
+AUDIOBOOK = "/home/reader/Audiobooks/The Wind in the Willows"
+CHAPTERS = ["01 The River Bank.mp3", "02 The Open Road.mp3", "03 The Wild Wood.mp3",
+            "04 Mr. Badger.mp3", "05 Dulce Domum.mp3"]
+PRIVATE_HOME = "TRACKFUSE_E2E_PRIVATE_HOME"
 
 
 def wait_for(condition, timeout, what):
@@ -31,11 +37,14 @@ def wait_for(condition, timeout, what):
 
 def run(session, trackfuse, screenshot):
     work = session.work
-    music = os.path.join(work, "music box")
-    os.makedirs(music)
-    first, second = os.path.join(music, "one.mp3"), os.path.join(music, "two 2.mp3")
+    if screenshot:
+        files = [os.path.join(AUDIOBOOK, name) for name in CHAPTERS]
+    else:
+        music = os.path.join(work, "music box")
+        files = [os.path.join(music, "one.mp3"), os.path.join(music, "two 2.mp3")]
+    os.makedirs(os.path.dirname(files[0]))
     contents = []
-    for path in (first, second):
+    for path in files:
         data = os.path.basename(path).encode() * 4000 + os.urandom(2048)
         with open(path, "wb") as f:
             f.write(data)
@@ -45,7 +54,7 @@ def run(session, trackfuse, screenshot):
 
     session.start_display()
     session.app_log = os.path.join(work, "trackfuse.log")
-    app = session.start([trackfuse, first, second], env=session.env, cwd=work,
+    app = session.start([trackfuse, *files], env=session.env, cwd=work,
                         log=session.app_log)
     wid = session.find_window("^Trackfuse$")
     x, y, w, h = session.wait_geometry(wid, lambda g: g[2:] == (WINDOW_W, WINDOW_H))
@@ -64,12 +73,13 @@ def run(session, trackfuse, screenshot):
     # MERGE, then the output name in the real dialog.
     session.click(x + 184 + 36, y + 40 + 16)
     session.answer_dialog("Output Path", output)
-    expected = contents[0] + contents[1]
+    expected = b"".join(contents)
     wait_for(lambda: os.path.exists(output) and os.path.getsize(output) == len(expected), 60,
              "the merged file")
     with open(output, "rb") as f:
         check(f.read() == expected,
-              "the list held both files from the command line, in order: merged byte for byte")
+              f"the list held the {len(files)} files from the command line, in order: "
+              "merged byte for byte")
 
     script = os.path.join(session.env["XDG_DATA_HOME"], "Trackfuse", "Trackfuse.bat")
     if session.args.installed:
@@ -93,6 +103,15 @@ def main():
     args = parser.parse_args()
     args.wm = "none"
     shot = os.path.abspath(args.screenshot) if args.screenshot else None
+    if shot and not os.environ.get(PRIVATE_HOME):
+        # Again, in a mount namespace of its own, where /home can be a private empty folder.
+        unshare = ["unshare", "--mount"] + (["--map-root-user"] if os.getuid() != 0 else [])
+        return subprocess.run([*unshare, sys.executable, os.path.abspath(__file__),
+                               os.path.abspath(args.trackfuse), "--screenshot", shot]
+                              + (["--installed"] if args.installed else []),
+                              env=dict(os.environ, **{PRIVATE_HOME: "1"})).returncode
+    if shot:
+        subprocess.run(["mount", "-t", "tmpfs", "-o", "mode=755", "tmpfs", "/home"], check=True)
     return driver.run_main(lambda session, trackfuse: run(session, trackfuse, shot), args,
                            "trackfuse-cmdline-")
 

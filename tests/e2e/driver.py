@@ -197,15 +197,31 @@ class Session:
     def key(self, *keys):
         self.x("xdotool", "key", "--delay", "40", *keys)
 
-    def answer_dialog(self, title, text):
-        wid = self.find_window(title)
+    def focus_window(self, wid):
         x, y, w, h = self.geometry(wid)
         # Without a window manager the focus follows the pointer.
         self.x("xdotool", "mousemove", "--sync", str(x + w // 2), str(y + 10))
         subprocess.run(["xdotool", "windowfocus", "--sync", wid], env=self.env,
                        capture_output=True, timeout=BOUND)
+
+    def answer_dialog(self, title, text, replace=None):
+        """Types text into the dialog and confirms it. For a name that exists already, replace
+        answers the question that follows: True with Yes, False with the default (No), after
+        which the dialog is still open and its id is returned."""
+        wid = self.find_window(title)
+        self.focus_window(wid)
         self.x("xdotool", "type", "--delay", "15", text)
+        known = set(self.visible("--name", title))
         self.key("Return")
+        if replace is not None:
+            question = wait_for(lambda: set(self.visible("--name", title)) - known,
+                                f"no question came after confirming {text!r}").pop()
+            self.focus_window(question)
+            self.key("y" if replace else "Return")
+            if not replace:
+                wait_for(lambda: question not in self.visible("--name", title),
+                         "the question did not close")
+                return wid
         self.wait_gone(title)
 
     # -- the screen -----------------------------------------------------------------------

@@ -248,10 +248,12 @@ def run(session, trackfuse):
     session.key("Escape")
     wait_for(lambda: not visible_windows(session, "^Edit Path$"), "the Edit Path box to close")
 
-    # 6. A merge into one of the listed files is refused with a message box over the window.
-    known = visible_windows(session, "trackfuse", by="--class")
+    # 6. A merge into one of the listed files is refused with a message box over the window,
+    # even once its replacing has been confirmed.
     session.click(window[0] + 184 + 36, window[1] + 40 + 16)
-    session.answer_dialog("Output Path", one)
+    session.find_window("^Output Path$")
+    known = visible_windows(session, "trackfuse", by="--class")
+    session.answer_dialog("Output Path", one, replace=True)
     # The file dialog's completion pop-up is the program's too; the message box is the big one.
     message = new_window(session, known, "trackfuse", by="--class",
                          fits=lambda g: g[2] > 200 and g[3] > 60)

@@ -2,7 +2,8 @@
 """Drives a merge that the window watches, on a private Xvfb display with real X input:
 a merge that succeeds and says so in the band, one whose source was deleted after it was
 listed (a message box names it), one stopped from the window (the old output stays, nothing is
-left behind), and one that goes on after the window has exited (the output still appears,
+left behind), one that ends while the stop question is open (the question says the output was
+replaced), and one that goes on after the window has exited (the output still appears,
 complete). A named pipe among the sources holds a merge open for as long as a step needs.
 
 Usage: merge_watch.py TRACKFUSE [--wm openbox|none]"""
@@ -100,7 +101,8 @@ def run(session, trackfuse):
 
     def start_merge(name):
         press(merge)
-        session.answer_dialog("Output Path", os.path.join(out, name))
+        path = os.path.join(out, name)
+        session.answer_dialog("Output Path", path, replace=True if os.path.exists(path) else None)
 
     for name in ("a.mp3", "b.mp3"):
         press(add_file)
@@ -155,6 +157,41 @@ def run(session, trackfuse):
         check(f.read() == old, "a stopped merge leaves the old output byte for byte")
     check(sorted(os.listdir(out)) == ["one.mp3", "three.mp3"],
           "a stopped merge leaves no temporary file")
+
+    # The merge ends while the stop question is open: the pipe is fed with the question on
+    # screen. The question turns into the news that the output was replaced, in the same box,
+    # and the Stop key that follows neither stops nor undoes anything.
+    old = b"the old output, once more"
+    with open(os.path.join(out, "five.mp3"), "wb") as f:
+        f.write(old)
+    start_merge("five.mp3")
+    wait_for("the merge to wait on the pipe", lambda: interpreters(session))
+    press(merge)
+    question = wait_for("the stop question",
+                        lambda: other_window(session, "^Trackfuse$", {main}))
+    live = os.urandom(200000)
+    with open(pipe, "wb") as f:
+        f.write(live)
+    expected = data["a.mp3"] + data["b.mp3"] + live
+    five = os.path.join(out, "five.mp3")
+    wait_for("the merge to finish behind the question", lambda: not interpreters(session))
+    with open(five, "rb") as f:
+        check(f.read() == expected, "the merge finished while the question was open")
+    news = "The merge had already finished: five.mp3 was replaced."
+    wait_for("the question to tell that the output was replaced",
+             lambda: news in log_text(session))
+    check(other_window(session, "^Trackfuse$", {main}) == question,
+          "the question changed in its own box rather than leaving a stale one open")
+    session.x("xdotool", "windowactivate", "--sync", question)
+    session.key("alt+s")
+    session.key("Return")
+    wait_for("the changed question to close",
+             lambda: other_window(session, "^Trackfuse$", {main}) is None)
+    with open(five, "rb") as f:
+        check(f.read() == expected, "a Stop after the end leaves the new output as it is")
+    wait_for("the band to say the merge is done", lambda: band_state(session, (x, y)) == "text")
+    check(sorted(os.listdir(out)) == ["five.mp3", "one.mp3", "three.mp3"],
+          "nothing is left behind")
 
     # Exit mid-merge: the window ends at once, the merge finishes without it.
     start_merge("four.mp3")

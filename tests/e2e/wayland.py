@@ -3,8 +3,8 @@
 with its X11 backend inside a private Xvfb, so that xdotool's pointer and keys reach weston
 and weston hands them to the program as Wayland events. Checks that the program starts
 frameless at 529 x 409, shows no key colour (in weston's own screenshot), drops a button's
-hover look once the pointer has left the window, merges two files through the real dialogs
-and ends by its Exit button's access key.
+hover look once the pointer has left the window, merges two files through the real dialogs,
+gets the keyboard back after each dialog, and ends by one click on its Exit button.
 
 Usage: wayland.py TRACKFUSE
 Waits for conditions only, each with the generous bound of driver.py."""
@@ -17,8 +17,9 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import driver  # noqa: E402
-from driver import (BOUND, SCREEN_H, SCREEN_W, WINDOW_H, WINDOW_W, Session,  # noqa: E402
-                    check, close_to, wait_for)
+import focus  # noqa: E402
+from driver import (BOUND, SCREEN_H, SCREEN_W, WINDOW_H, WINDOW_W, Failure,  # noqa: E402
+                    Session, check, close_to, wait_for)
 
 # The title's last row (28) and the borders' outer columns and row, active and inactive.
 TITLE_ROW_28 = ((0, 67, 207), (122, 147, 223))
@@ -185,19 +186,69 @@ def run(session, trackfuse):
     check(merged == contents["a.mp3"] + contents["b.mp3"],
           "merged file is a.mp3 then b.mp3, byte for byte")
 
-    # Exit with the Exit button. weston gives the keyboard back to no window once the output
-    # dialog closes, and the first click after it only activates the window (an open fault
-    # noted in the README), so the button is pressed until the program ends.
-    def ended():
-        session.click(x + 256 + 36, y + 40 + 16)
-        try:
-            app.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            return False
-        return True
+    # The keyboard comes back after each dialog: the list's first entry is selected with a
+    # click, then each dialog is opened by a key and closed by a key, and the arrow keys, typed
+    # with the pointer off the window, move the selection. The title is never active while a
+    # dialog is open (where weston places the dialog over it, none of it shows), and is active
+    # again once it has gone.
+    session.click(x + 60, y + focus.LIST_TOP + 8)
+    wait_for(lambda: focus.selected_row(session.screenshot("select"), box) == 0,
+             "the first entry to be selected")
+    away = (SCREEN_W - 5, SCREEN_H - 5)
 
-    wait_for(ended, "the Exit button did not end the program")
-    check(app.returncode == 0, "the Exit button ends the program")
+    def active_title_pixels(pixel):
+        return sum(close_to(pixel(px, y + 22), focus.TITLE_ACTIVE) for px in range(x, x + w))
+
+    def after_dialog(open_it, close_keys, what, before=None, unlike=None):
+        """Opens a dialog with open_it, closes it with keys and checks the title and the keys.
+        before is the screen without any dialog, unlike one with the dialog that leads to
+        this one."""
+        session.x("xdotool", "mousemove", "--sync", *map(str, away))
+        before = before or session.screenshot("before")
+        open_it()
+
+        def shown():
+            shot = session.screenshot("dialog")
+            new = differing(before, shot, [box, panel]) > 2000 and (
+                not unlike or differing(unlike, shot, [box, panel]) > 2000)
+            return shot if new else None
+
+        check(active_title_pixels(wait_for(shown, f"{what} did not appear")) == 0,
+              f"the title is not active while {what} is open")
+        session.key(*close_keys)
+        wait_for(lambda: differing(before, session.screenshot("after"), [box, panel]) == 0,
+                 f"{what} did not close")
+        session.x("xdotool", "mousemove", "--sync", *map(str, away))
+        wait_for(lambda: focus.title_look(session.screenshot("look"), box) == "active",
+                 f"the title did not turn active after {what}")
+        row = focus.selected_row(session.screenshot("row"), box)
+        key, wanted = ("Up", 0) if row == 1 else ("Down", 1)
+        session.key(key)
+        wait_for(lambda: focus.selected_row(session.screenshot("moved"), box) == wanted,
+                 f"{key} did not move the selection after {what}")
+        check(True, f"after {what}, the title is active and {key} moves the selection")
+
+    after_dialog(lambda: session.key("alt+a"), ["Escape"], "Add File")
+    after_dialog(lambda: session.key("alt+m"), ["Escape"], "Output Path")
+    # A merge onto a listed file: the message box, closed by its OK button's key.
+    session.x("xdotool", "mousemove", "--sync", *map(str, away))
+    empty = session.screenshot("before")
+    session.key("alt+m")
+    output_path = wait_for(
+        lambda: (lambda shot: shot if differing(empty, shot, [box, panel]) > 2000 else None)(
+            session.screenshot("dialog")), "Output Path did not appear")
+    session.x("xdotool", "type", "--delay", "15", os.path.join(music, "a.mp3"))
+    after_dialog(lambda: session.key("Return"), ["Return"], "the message box", empty,
+                 output_path)
+
+    # Exit with the Exit button: one click ends the program, the window having its keyboard
+    # and pointer back since the last dialog closed.
+    session.click(x + 256 + 36, y + 40 + 16)
+    try:
+        app.wait(timeout=driver.BOUND)
+    except subprocess.TimeoutExpired:
+        raise Failure("the Exit button did not end the program")
+    check(app.returncode == 0, "one click on the Exit button ends the program")
 
 
 def main():

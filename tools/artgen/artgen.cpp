@@ -2,12 +2,14 @@
 // argument. Everything is drawn pixel by pixel, so that the colours the controls and tests
 // rely on land exactly where they must; run tools/make-art to regenerate assets/.
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QImage>
+#include <QImageReader>
 #include <QList>
 #include <QString>
 #include <QtEndian>
@@ -457,46 +459,51 @@ QImage drawProgramIcon(int size)
     return img;
 }
 
-// Each pixel of the result is a copy of the design's pixel under its centre: no blending, so
-// the enlarged icon keeps the 32 x 32 design's hard edges (at whole multiples, square blocks).
-QImage enlarged(const QImage& design, int size)
+// The program's icon as vector art, for the sizes from 48 pixels up: the same small window,
+// with its shapes and colours, drawn once. Every straight edge lies on an even unit of the
+// 32-unit grid, so it falls on a whole pixel at 48 (1.5 pixels a unit) and at every larger
+// theme size: the rendered sizes are crisp without hand-made pixels.
+QByteArray programIconSvg()
 {
-    QImage img = canvas(size, size, kClear);
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x)
-            img.setPixel(x, y, design.pixel(x * design.width() / size, y * design.height() / size));
-    return img;
+    return QByteArrayLiteral(
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"32\" height=\"32\" "
+        "viewBox=\"0 0 32 32\">\n"
+        "  <defs>\n"
+        "    <linearGradient id=\"title\" x1=\"0\" y1=\"4\" x2=\"0\" y2=\"12\" "
+        "gradientUnits=\"userSpaceOnUse\">\n"
+        "      <stop offset=\"0\" stop-color=\"#3f97ff\"/>\n"
+        "      <stop offset=\"0.5\" stop-color=\"#0054e3\"/>\n"
+        "      <stop offset=\"1\" stop-color=\"#0043cf\"/>\n"
+        "    </linearGradient>\n"
+        "  </defs>\n"
+        "  <!-- the window's edge, with rounded top corners -->\n"
+        "  <path d=\"M0 32V6a4 4 0 0 1 4-4h24a4 4 0 0 1 4 4v26z\" fill=\"#00138c\"/>\n"
+        "  <!-- the title bar and its close box -->\n"
+        "  <path d=\"M2 12V6a2 2 0 0 1 2-2h24a2 2 0 0 1 2 2v6z\" fill=\"url(#title)\"/>\n"
+        "  <rect x=\"24\" y=\"6\" width=\"4\" height=\"4\" rx=\"1\" fill=\"#d06f4f\"/>\n"
+        "  <path d=\"M25 7l2 2m0-2l-2 2\" stroke=\"#ffffff\" stroke-width=\"0.75\" "
+        "stroke-linecap=\"round\"/>\n"
+        "  <!-- the page with its list of entries -->\n"
+        "  <rect x=\"2\" y=\"12\" width=\"28\" height=\"18\" fill=\"#ece9d8\"/>\n"
+        "  <rect x=\"4\" y=\"14\" width=\"24\" height=\"14\" fill=\"#ffffff\"/>\n"
+        "  <rect x=\"6\" y=\"16\" width=\"20\" height=\"2\" fill=\"#606060\"/>\n"
+        "  <rect x=\"6\" y=\"20\" width=\"16\" height=\"2\" fill=\"#606060\"/>\n"
+        "  <rect x=\"6\" y=\"24\" width=\"20\" height=\"2\" fill=\"#606060\"/>\n"
+        "</svg>\n");
 }
 
-// The design as a scalable picture: one rectangle per run of equal pixels in a row, on a
-// 32 x 32 grid, drawn with crisp edges so that every size shows the same squares.
-void saveSvg(const QImage& design, const QString& name)
+// The vector art at one size, through Qt's SVG image reader.
+QImage renderedSvg(const QByteArray& svg, int size)
 {
-    QByteArray svg;
-    svg += QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%2\" "
-                          "viewBox=\"0 0 %1 %2\" shape-rendering=\"crispEdges\">\n")
-               .arg(design.width())
-               .arg(design.height())
-               .toUtf8();
-    for (int y = 0; y < design.height(); ++y) {
-        for (int x = 0; x < design.width();) {
-            const QRgb c = design.pixel(x, y);
-            int run = 1;
-            while (x + run < design.width() && design.pixel(x + run, y) == c)
-                ++run;
-            if (qAlpha(c) == 255)
-                svg += QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"1\" "
-                                      "fill=\"#%4\"/>\n")
-                           .arg(x)
-                           .arg(y)
-                           .arg(run)
-                           .arg(c & 0xffffff, 6, 16, QLatin1Char('0'))
-                           .toUtf8();
-            x += run;
-        }
-    }
-    svg += "</svg>\n";
-    writeFile(svg, name);
+    QBuffer buffer;
+    buffer.setData(svg);
+    QImageReader reader(&buffer, "svg");
+    reader.setScaledSize(QSize(size, size));
+    const QImage img = reader.read();
+    if (img.isNull())
+        fail(QStringLiteral("cannot render the icon's SVG (is libqt6svg6 installed?): %1")
+                 .arg(reader.errorString()));
+    return img.convertToFormat(QImage::Format_ARGB32);
 }
 
 void drawProgramIcons()
@@ -505,12 +512,11 @@ void drawProgramIcons()
     saveImage(toIndexed(small, 256), "program_icon_16.png", "PNG");
     saveImage(toIndexed(large, 256), "program_icon_32.png", "PNG");
     saveIco({small, large}, 8, "program_icon.ico");
-    // Below 32 pixels an enlargement would drop rows of the design; 24 is drawn at its size.
     saveImage(toIndexed(drawProgramIcon(24), 256), "program_icon_24.png", "PNG");
+    const QByteArray svg = programIconSvg();
+    writeFile(svg, "program_icon.svg");
     for (int size : {48, 64, 128, 256})
-        saveImage(toIndexed(enlarged(large, size), 256),
-                  QStringLiteral("program_icon_%1.png").arg(size), "PNG");
-    saveSvg(large, "program_icon.svg");
+        saveImage(renderedSvg(svg, size), QStringLiteral("program_icon_%1.png").arg(size), "PNG");
 }
 
 // ---------------------------------------------------------------------------------------
@@ -674,7 +680,6 @@ void drawTopButtons()
         saveBmp24(img, QStringLiteral("xptopbuttons_%1.bmp").arg(names[kind]));
     }
 }
-
 
 // ---------------------------------------------------------------------------------------
 // Merge progress: a rounded track in three equal cells (left end, middle, right end), and one
