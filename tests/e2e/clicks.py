@@ -16,14 +16,13 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import driver  # noqa: E402
 from driver import Failure, check, WINDOW_W, WINDOW_H  # noqa: E402
-from drop import visible_windows, wait_for, wait_for_window_manager  # noqa: E402
+from drop import visible_windows, wait_for  # noqa: E402
 
 
 def run(session, trackfuse, rounds):
     session.start_display()
     if session.args.wm == "openbox":
-        session.start(["openbox"], env=session.env)
-        wait_for_window_manager(session)
+        session.start_window_manager()
     session.app_log = os.path.join(session.work, "trackfuse.log")
     music = os.path.join(session.work, "music")
     os.makedirs(music)

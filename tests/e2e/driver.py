@@ -20,6 +20,8 @@ import sys
 import tempfile
 import time
 
+import postmortem
+
 SCREEN_W, SCREEN_H = 1280, 1024
 WINDOW_W, WINDOW_H = 529, 409
 # The bound of every wait: far beyond what a busy machine needs, reached only on a real fault.
@@ -83,10 +85,12 @@ class Session:
         return result.stdout.strip()
 
     def start_display(self):
-        # Xvfb picks a free display itself and reports its number, so runs can overlap.
+        # Xvfb picks a free display itself and reports its number, so runs can overlap. It must
+        # not reset when its last client leaves, as it does by default: a client that connects
+        # meanwhile, such as openbox right after the probe below, is cut off and ends.
         read_end, write_end = os.pipe()
         self.start(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                    f"{SCREEN_W}x{SCREEN_H}x24", "-nolisten", "tcp", "-ac"],
+                    f"{SCREEN_W}x{SCREEN_H}x24", "-nolisten", "tcp", "-ac", "-noreset"],
                    pass_fds=(write_end,))
         os.close(write_end)
         number = b""
@@ -111,26 +115,23 @@ class Session:
         wait_for(lambda: subprocess.run(["xdpyinfo"], env=self.env,
                                         capture_output=True).returncode == 0,
                  "Xvfb did not start")
+        # A mark left by a client that has gone is still there unless the display reset.
+        self.x("xprop", "-root", "-f", "_TRACKFUSE_E2E", "8s", "-set", "_TRACKFUSE_E2E", "kept")
+        if "kept" not in self.x("xprop", "-root", "_TRACKFUSE_E2E"):
+            raise Failure("the display reset when its last client left")
 
     def start_window_manager(self):
         self.wm_log = os.path.join(self.work, "openbox.log")
         wm = self.start(["openbox"], env=self.env, log=self.wm_log)
 
-        # openbox has taken over once it names itself on the root window. On a loaded machine
-        # it has been seen to end before that, saying why in its log: it is started again.
+        # openbox has taken over once it names itself on the root window. Nothing here ends it
+        # before that: if it ends, that is the fault, and its log says why.
         def running():
-            nonlocal wm
-            if "window id" in subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
-                                             env=self.env, capture_output=True,
-                                             text=True).stdout:
-                return True
             if wm.poll() is not None:
-                with open(self.wm_log, "ab") as log:
-                    log.write(f"-- openbox ended with {wm.returncode}, started again\n".encode())
-                wm = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL,
-                                      stderr=open(self.wm_log, "ab"), start_new_session=True)
-                self.procs.append(wm)
-            return False
+                raise Failure(f"openbox ended with {wm.returncode} before managing the screen")
+            return "window id" in subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
+                                                 env=self.env, capture_output=True,
+                                                 text=True).stdout
 
         wait_for(running, "openbox did not start")
 
@@ -413,12 +414,18 @@ def run_main(run, args, prefix, cleanup=None, session_class=None, logs=("app_log
         return 0
     except (Failure, subprocess.TimeoutExpired) as error:
         print(f"FAIL {error}", flush=True)
+        # Taken while every process is as the failure found it, and shown whole.
+        session.postmortem_log = os.path.join(work, "postmortem.txt")
+        with open(session.postmortem_log, "w") as f:
+            f.write(postmortem.report(session))
         keep = os.environ.get("TRACKFUSE_E2E_LOGS")
-        for name in logs:
+        for name in (*logs, "postmortem_log"):
             log = getattr(session, name, None)
             if log and os.path.exists(log):
                 with open(log, errors="replace") as f:
-                    print(f"{os.path.basename(log)} said:\n" + f.read()[-3000:], flush=True)
+                    text = f.read()
+                shown = text if name == "postmortem_log" else text[-3000:]
+                print(f"{os.path.basename(log)} said:\n" + shown, flush=True)
                 if keep:
                     os.makedirs(keep, exist_ok=True)
                     shutil.copy(log, os.path.join(keep, f"{prefix}{os.getpid()}-{name}.log"))

@@ -31,12 +31,6 @@ def visible_windows(session, name, by="--name"):
     return set(result.stdout.split())
 
 
-def wait_for_window_manager(session):
-    wait_for(lambda: "window id" in subprocess.run(
-        ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=session.env, capture_output=True,
-        text=True).stdout, "the window manager to manage the screen")
-
-
 class Lines:
     """The lines a child program prints, read as they come without blocking."""
 
@@ -192,8 +186,7 @@ def run(session, trackfuse):
 
     session.start_display()
     if session.args.wm == "openbox":
-        session.start(["openbox"], env=session.env)
-        wait_for_window_manager(session)
+        session.start_window_manager()
 
     session.app_log = os.path.join(work, "trackfuse.log")
     app = session.start([trackfuse], env=session.env, cwd=work, log=session.app_log)

@@ -14,7 +14,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import driver  # noqa: E402
 from driver import SCREEN_H, SCREEN_W, WINDOW_H, WINDOW_W, Failure, check, close_to  # noqa: E402
 from drop import (LIST_H, LIST_LEFT, LIST_TOP, LIST_W, new_window,  # noqa: E402
-                  visible_windows, wait_for, wait_for_window_manager)
+                  visible_windows, wait_for)
 
 # The title strip at mid-width, row 22, in each look.
 TITLE_ACTIVE, TITLE_INACTIVE = (0, 101, 253), (129, 167, 232)
@@ -113,8 +113,7 @@ def run(session, trackfuse):
 
     session.start_display()
     if session.args.wm == "openbox":
-        session.start(["openbox"], env=session.env)
-        wait_for_window_manager(session)
+        session.start_window_manager()
     session.app_log = os.path.join(work, "trackfuse.log")
     # Two entries from the command line; the first is selected with a click, as a person
     # starts to work on the list.
