@@ -104,6 +104,7 @@ frmmain::frmmain(QWidget* parent)
     connect(lstFiles, &engine::ListBox::OLEDragDrop, this, &frmmain::lstFiles_OLEDragDrop,
             Qt::DirectConnection);
 
+    Merger.cleanMp3Join = Settings.value(QLatin1String(kCleanJoinKey), false).toBool();
     connectMergeWatcher();
 
     setTabOrder(xp_canvas1, Command2);
@@ -264,6 +265,14 @@ void frmmain::connectMergeWatcher()
     connect(model, &QAbstractItemModel::rowsMoved, this, listChanged);
     connect(model, &QAbstractItemModel::modelReset, this, listChanged);
     connect(model, &QAbstractItemModel::dataChanged, this, listChanged);
+}
+
+void frmmain::setCleanMp3Join(bool on)
+{
+    if (on == Merger.cleanMp3Join)
+        return;
+    Merger.cleanMp3Join = on;
+    Settings.setValue(QLatin1String(kCleanJoinKey), on);
 }
 
 void frmmain::Command2_Click()

@@ -3,6 +3,7 @@
 #include "engine/CommonDialog.h"
 #include "engine/DesignData.h"
 #include "engine/Form.h"
+#include "engine/SettingsStore.h"
 #include "merge/MergeRunner.h"
 
 #include <memory>
@@ -53,6 +54,12 @@ public:
     // ordinary files at its place, in Add Folder's order. Sets the count label.
     void AddPaths(const QStringList& paths);
 
+    // Whether MERGE makes a clean MP3 join: one tag with chapters, a fresh header, the audio
+    // frames only. Kept between runs; off until the user turns it on.
+    bool CleanMp3Join() const { return Merger.cleanMp3Join; }
+    void setCleanMp3Join(bool on);
+    static constexpr const char* kCleanJoinKey = "merge/cleanMp3Join";
+
     // The hidden menu holder, created at the first right press on the list; null before.
     frmMerger* MenuHolder() const { return m_MenuHolder.get(); }
 
@@ -76,6 +83,8 @@ public:
     engine::CommonDialog AddFile;
     engine::CommonDialog AddFolder;
 
+    // The user's choices kept between runs; declared before the parts that read it.
+    engine::SettingsStore Settings;
     // Writes and starts the merge script; tests point it at their own folders.
     merge::MergeRunner Merger;
 

@@ -63,6 +63,15 @@ void ProgressChannel::source(std::size_t line, std::size_t index, std::int64_t s
     lineEnded(false);
 }
 
+void ProgressChannel::length(std::uint64_t milliseconds)
+{
+    if (m_fd < 0)
+        return;
+    m_buffer += "length ";
+    append(milliseconds);
+    lineEnded(false);
+}
+
 void ProgressChannel::bytes(std::uint64_t total)
 {
     if (m_fd < 0)

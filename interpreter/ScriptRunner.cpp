@@ -112,7 +112,7 @@ int ScriptRunner::runLines(LineReader& lines)
                 m_out << "\033[H\033[2J" << std::flush;
             break;
         case CommandKind::Exit:
-            m_staging.commitAll();
+            commitAll();
             m_out.flush();
             return command.exitCode;
         case CommandKind::Copy:
@@ -120,9 +120,28 @@ int ScriptRunner::runLines(LineReader& lines)
             break;
         }
     }
-    m_staging.commitAll();
+    commitAll();
     m_out.flush();
     return ExitSuccess;
+}
+
+void ScriptRunner::commitAll()
+{
+    if (m_clean) {
+        std::uint64_t sourceStart = 0;
+        CleanJoin::Reporter reporter;
+        reporter.reading = [this](std::size_t line) { m_lineNumber = line; };
+        reporter.source = [this, &sourceStart](std::size_t line, std::size_t index, std::int64_t size,
+                                 const std::string& name) {
+            m_progress.source(line, index, size, name);
+            sourceStart = m_bytesRead;
+        };
+        reporter.counted = [this](std::uint64_t bytes) { counted(bytes); };
+        reporter.sourceEnded = [&] { sourceEnded(sourceStart); };
+        reporter.built = [this](std::uint64_t milliseconds) { m_progress.length(milliseconds); };
+        m_clean->buildAll(reporter);
+    }
+    m_staging.commitAll();
 }
 
 StagedFile& ScriptRunner::targetFor(const std::string& destination, bool& fresh)
@@ -199,25 +218,42 @@ void ScriptRunner::runCopy(const Command& command)
         } else if (i == 0 && !fresh) {
             // A later line that overwrites a destination starts it again.
             target.clear();
+            if (m_clean)
+                m_clean->restart(target);
         }
 
+        if (staged && m_clean)
+            throw RunError(FailReason::Script, 0, index, name,
+                           "a clean MP3 join reads files on disk, not an output of the same "
+                           "script");
         if (staged) {
             target.appendStaged(*staged, name, index, [](std::uint64_t) {});
             continue;
         }
         if (S_ISDIR(info.st_mode))
             throw RunError(FailReason::Folder, EISDIR, index, name, "is a folder, not a file");
+        if (m_clean) {
+            // Read when every line has run: the tag and header that open the output describe
+            // all of its files.
+            m_clean->add(target, name, m_lineNumber, index);
+            continue;
+        }
         // Some kernel files report size 0 yet have content; those are read to the end.
         const off_t size = S_ISREG(info.st_mode) && info.st_size > 0 ? info.st_size : -1;
         if (S_ISREG(info.st_mode))
             m_progress.source(m_lineNumber, index, info.st_size, name);
         const std::uint64_t before = m_bytesRead;
         target.append(fd.get(), size, name, index, [this](std::uint64_t bytes) { counted(bytes); });
-        // The end of each source is reported, unless its last piece just was.
-        if (m_bytesReported != m_bytesRead || m_bytesRead == before) {
-            m_progress.bytes(m_bytesRead);
-            m_bytesReported = m_bytesRead;
-        }
+        sourceEnded(before);
+    }
+}
+
+void ScriptRunner::sourceEnded(std::uint64_t before)
+{
+    // The end of each source is reported, unless its last piece just was.
+    if (m_bytesReported != m_bytesRead || m_bytesRead == before) {
+        m_progress.bytes(m_bytesRead);
+        m_bytesReported = m_bytesRead;
     }
 }
 

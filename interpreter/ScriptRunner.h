@@ -1,5 +1,6 @@
 #pragma once
 
+#include "interpreter/CleanJoin.h"
 #include "interpreter/Command.h"
 #include "interpreter/LineReader.h"
 #include "interpreter/PercentExpansion.h"
@@ -8,6 +9,7 @@
 #include "interpreter/StagingArea.h"
 
 #include <cstdint>
+#include <memory>
 #include <ostream>
 #include <string>
 
@@ -35,6 +37,10 @@ public:
     // Returns the exit status: an ExitStatus, or the code given to "exit".
     int run(LineReader& lines);
 
+    // Every output becomes a clean MP3 join of the files its lines name, instead of their bytes
+    // joined as they are. Set before run().
+    void joinMp3Cleanly() { m_clean = std::make_unique<CleanJoin>(); }
+
 private:
     int runLines(LineReader& lines);
     void runCopy(const Command& command);
@@ -42,6 +48,8 @@ private:
     void copySource(StagedFile& target, const std::string& name, std::size_t index,
                     const StagedFile* staged);
     void counted(std::uint64_t bytes);
+    void sourceEnded(std::uint64_t before);
+    void commitAll();
     int fail(const RunError& error);
 
     std::string m_scriptPath;
@@ -50,6 +58,7 @@ private:
     EnvironmentLookup m_lookup;
     ProgressChannel& m_progress;
     StagingArea m_staging;
+    std::unique_ptr<CleanJoin> m_clean; // null for a plain join
     bool m_echoOn = true;
     std::size_t m_lineNumber = 0;
     std::uint64_t m_bytesRead = 0;

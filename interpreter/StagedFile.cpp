@@ -2,6 +2,7 @@
 
 #include "interpreter/ByteCopier.h"
 #include "interpreter/RunError.h"
+#include "interpreter/StopSignals.h"
 #include "interpreter/TempFileName.h"
 
 #include <cerrno>
@@ -126,17 +127,40 @@ void StagedFile::append(int source, off_t sourceSize, const std::string& sourceN
         copyFailed(failure, sourceName, index, m_shownName);
 }
 
-void StagedFile::appendStaged(const StagedFile& other, const std::string& sourceName,
-                              std::size_t index, const Observer& observer)
+void StagedFile::appendRange(int source, off_t from, off_t length, const std::string& sourceName,
+                             std::size_t index, const Observer& observer)
 {
-    off_t from = 0;
     CopyFailure failure;
     const auto piece = [&](std::uint64_t bytes) {
         startWriteback();
         observer(bytes);
     };
-    if (!appendAll(other.m_fd.get(), &from, other.m_size, m_fd.get(), m_size, piece, failure))
+    if (!appendAll(source, &from, length, m_fd.get(), m_size, piece, failure))
         copyFailed(failure, sourceName, index, m_shownName);
+}
+
+void StagedFile::appendBytes(const void* bytes, std::size_t length)
+{
+    const char* next = static_cast<const char*>(bytes);
+    while (length > 0) {
+        const ssize_t put = ::pwrite(m_fd.get(), next, length, m_size);
+        if (put < 0) {
+            if (errno == EINTR) {
+                throwIfStopped();
+                continue;
+            }
+            throw RunError(errno, 0, m_shownName);
+        }
+        next += put;
+        length -= static_cast<std::size_t>(put);
+        m_size += put;
+    }
+}
+
+void StagedFile::appendStaged(const StagedFile& other, const std::string& sourceName,
+                              std::size_t index, const Observer& observer)
+{
+    appendRange(other.m_fd.get(), 0, other.m_size, sourceName, index, observer);
 }
 
 void StagedFile::startWriteback()

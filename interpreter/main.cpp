@@ -17,7 +17,7 @@ using namespace trackfuse::cmd;
 
 namespace {
 
-const char usage[] = "usage: trackfuse-cmd [--progress] SCRIPT\n"
+const char usage[] = "usage: trackfuse-cmd [--progress] [--mp3-clean] SCRIPT\n"
                      "       trackfuse-cmd --help | --version\n";
 
 const char help[] =
@@ -35,8 +35,13 @@ const char help[] =
     "control bytes in names, redirection and chaining, lines longer than 65536 bytes.\n"
     "\n"
     "Options:\n"
-    "  --progress   standard output carries only machine lines (source, bytes, fail, done,\n"
-    "               stopped) instead of the script's echo text\n"
+    "  --progress   standard output carries only machine lines (source, bytes, length, fail,\n"
+    "               done, stopped) instead of the script's echo text\n"
+    "  --mp3-clean  each output becomes a clean MP3 join of the files its lines name: one\n"
+    "               ID3v2.4 tag (the first file's text and pictures, a chapter per file), one\n"
+    "               new Xing/Info header with a LAME tag, then every file's audio frames\n"
+    "               unchanged, in order; their tags, header frames and junk are left out.\n"
+    "               A file without MPEG audio fails the run before any output is written\n"
     "  --help       this text\n"
     "  --version    the version\n"
     "\n"
@@ -61,6 +66,7 @@ int main(int argc, char* argv[])
     installStopHandlers();
 
     bool withProgress = false;
+    bool clean = false;
     const char* scriptArgument = nullptr;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
@@ -74,6 +80,8 @@ int main(int argc, char* argv[])
         }
         if (argument == "--progress" && !withProgress && !scriptArgument) {
             withProgress = true;
+        } else if (argument == "--mp3-clean" && !clean && !scriptArgument) {
+            clean = true;
         } else if (!scriptArgument && !(argument.size() > 1 && argument.starts_with('-'))) {
             scriptArgument = argv[i];
         } else {
@@ -101,5 +109,7 @@ int main(int argc, char* argv[])
 
     LineReader lines = LineReader::fromDescriptor(script.get());
     ScriptRunner runner(scriptPath, std::cout, std::cerr, processEnvironment, progress);
+    if (clean)
+        runner.joinMp3Cleanly();
     return runner.run(lines);
 }

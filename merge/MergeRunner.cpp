@@ -91,7 +91,11 @@ void MergeRunner::scriptWritten(const QString& path)
         return;
     const PendingMerge merge = *std::exchange(m_Pending, std::nullopt);
     // Whether the interpreter could be started is reported by the watcher, like its outcome.
-    Watcher.start(interpreterPath, path, merge.entries, merge.outputName, merge.workingDirectory);
+    QStringList options;
+    if (cleanMp3Join)
+        options << QStringLiteral("--mp3-clean");
+    Watcher.start(interpreterPath, path, merge.entries, merge.outputName, merge.workingDirectory,
+                  options);
 }
 
 } // namespace merge

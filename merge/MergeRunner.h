@@ -38,6 +38,9 @@ public:
     // The folder Merge writes into first; by default the program's folder.
     QString programFolder;
 
+    // MERGE makes a clean MP3 join: one tag with chapters, a fresh header, the audio frames.
+    bool cleanMp3Join = false;
+
     // Follows the merge that Merge started; one merge runs at a time.
     MergeWatcher Watcher;
 

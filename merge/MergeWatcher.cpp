@@ -40,7 +40,7 @@ MergeWatcher::MergeWatcher(QObject* parent)
 
 void MergeWatcher::start(const QString& interpreter, const QString& scriptPath,
                          const QStringList& entries, const QString& outputName,
-                         const QString& workingDirectory)
+                         const QString& workingDirectory, const QStringList& options)
 {
     m_interpreter = interpreter;
     m_outputName = outputName;
@@ -53,7 +53,8 @@ void MergeWatcher::start(const QString& interpreter, const QString& scriptPath,
         m_progress.total += std::max<qint64>(0, QFileInfo(entry).size());
     m_sinceReport.start();
     Q_EMIT ProgressChanged(m_progress);
-    m_process.start(interpreter, {QStringLiteral("--progress"), scriptPath}, workingDirectory);
+    m_process.start(interpreter, QStringList{QStringLiteral("--progress")} << options << scriptPath,
+                    workingDirectory);
 }
 
 void MergeWatcher::stop()

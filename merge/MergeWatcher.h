@@ -36,8 +36,10 @@ public:
 
     explicit MergeWatcher(QObject* parent = nullptr);
 
+    // options go to the interpreter after --progress, before the script's path.
     void start(const QString& interpreter, const QString& scriptPath, const QStringList& entries,
-               const QString& outputName, const QString& workingDirectory);
+               const QString& outputName, const QString& workingDirectory,
+               const QStringList& options = {});
     bool isRunning() const { return m_process.isRunning(); }
     const MergeProgress& progress() const { return m_progress; }
     // Asks the interpreter to stop; it removes what it staged and the outcome is Stopped.
