@@ -1,0 +1,114 @@
+#include "mpeg/FrameScanner.h"
+
+#include "mpeg/Tags.h"
+
+#include <algorithm>
+
+namespace trackfuse::mpeg {
+
+namespace {
+
+// Longer than any free-format frame a decoder accepts (640 kbps at 32 kHz is 2880 bytes).
+constexpr std::uint32_t longestFreeFrame = 8192;
+
+bool mayStartSomething(std::uint8_t byte)
+{
+    // A frame (0xFF) or a tag: ID3, TAG, APETAGEX, LYRICSBEGIN.
+    return byte == 0xFF || byte == 'I' || byte == 'T' || byte == 'A' || byte == 'L';
+}
+
+} // namespace
+
+FrameScanner::FrameScanner(ByteSource& source, std::uint64_t begin, std::uint64_t end)
+    : m_source(source)
+    , m_position(begin)
+    , m_end(end)
+    , m_tagsFrom(trailingTagsStart(source, begin, end))
+{
+    m_tags = m_end - m_tagsFrom;
+}
+
+std::uint32_t FrameScanner::freeFormatLength(std::uint64_t offset, const FrameHeader& header)
+{
+    if (m_freeLength)
+        return m_freeLength + (header.padding ? header.slotBytes() : 0);
+    // The first free-format frame's length is the distance to the next header of its stream.
+    const std::uint64_t limit = std::min<std::uint64_t>(m_tagsFrom, offset + longestFreeFrame);
+    const auto bytes = m_source.bytesAt(offset, std::size_t(limit - offset));
+    for (std::size_t at = 4 + std::size_t(header.sideInfoLength()); at + 4 <= bytes.size(); ++at) {
+        if (bytes[at] != 0xFF)
+            continue;
+        const auto next = parseFrameHeader(bytes.subspan(at, 4));
+        if (next && sameStream(header, *next)) {
+            const std::uint32_t padding = header.padding ? header.slotBytes() : 0;
+            m_freeLength = std::uint32_t(at) - padding;
+            return std::uint32_t(at);
+        }
+    }
+    return 0;
+}
+
+bool FrameScanner::followerAgrees(const Frame& frame)
+{
+    const std::uint64_t next = frame.offset + frame.length;
+    if (next == m_tagsFrom)
+        return true;
+    if (const auto header = parseFrameHeader(m_source.bytesAt(next, 4)))
+        return sameStream(frame.header, *header);
+    return tagLengthAt(m_source, next, m_tagsFrom) > 0;
+}
+
+std::optional<Frame> FrameScanner::frameAt(std::uint64_t offset, bool needFollower)
+{
+    const auto header = parseFrameHeader(m_source.bytesAt(offset, 4));
+    if (!header || (m_stream && !sameStream(*m_stream, *header)))
+        return std::nullopt;
+    std::uint32_t length = header->length();
+    if (header->freeFormat())
+        length = freeFormatLength(offset, *header);
+    if (length < 4 || offset + length > m_tagsFrom)
+        return std::nullopt;
+    Frame frame{offset, length, *header};
+    if (needFollower && !followerAgrees(frame))
+        return std::nullopt;
+    return frame;
+}
+
+std::optional<Frame> FrameScanner::next()
+{
+    bool synced = m_stream.has_value();
+    while (m_position < m_tagsFrom) {
+        if (auto frame = frameAt(m_position, !synced)) {
+            if (!m_stream)
+                m_stream = frame->header;
+            m_position += frame->length;
+            return frame;
+        }
+        if (const std::uint64_t tag = tagLengthAt(m_source, m_position, m_tagsFrom)) {
+            m_tags += tag;
+            m_position += tag;
+            continue;
+        }
+        // Lost: skip to the next byte that could start a frame or a tag.
+        synced = false;
+        std::uint64_t skipped = 1;
+        for (;;) {
+            const std::uint64_t from = m_position + skipped;
+            if (from >= m_tagsFrom)
+                break;
+            const auto bytes = m_source.bytesAt(
+                from, std::size_t(std::min<std::uint64_t>(4096, m_tagsFrom - from)));
+            const auto found = std::find_if(bytes.begin(), bytes.end(), mayStartSomething);
+            skipped += std::uint64_t(found - bytes.begin());
+            if (found != bytes.end() || bytes.empty())
+                break;
+        }
+        skipped = std::min(skipped, m_tagsFrom - m_position);
+        m_junk += skipped;
+        m_position += skipped;
+    }
+    m_position = m_end;
+    return std::nullopt;
+}
+
+} // namespace trackfuse::mpeg
