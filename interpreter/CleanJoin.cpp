@@ -149,8 +149,7 @@ void CleanJoin::build(StagedFile& target, const std::vector<Entry>& entries,
         const Entry& entry = entries[i];
         reporter.reading(entry.line);
         const OpenEntry file = openEntry(entry.name, entry.index);
-        reporter.source(entry.line, entry.index, static_cast<std::int64_t>(file.size),
-                        entry.name);
+        reporter.source(entry.line, entry.index, static_cast<std::int64_t>(file.size), entry.name);
         if (file.size != sizes[i])
             throw RunError(FailReason::Io, 0, entry.index, entry.name,
                            "the file changed while it was being joined");

@@ -17,8 +17,7 @@ constexpr std::uint64_t stopCheckFrames = 4096;
 
 double EntryAudio::seconds() const
 {
-    return first && first->sampleRate > 0 ? static_cast<double>(samples) / first->sampleRate
-                                          : 0.0;
+    return first && first->sampleRate > 0 ? static_cast<double>(samples) / first->sampleRate : 0.0;
 }
 
 EntryAudio scanEntryAudio(int fd, std::uint64_t size, std::uint64_t outputBase,

@@ -44,8 +44,7 @@ std::span<const std::uint8_t> MappedSource::bytesAt(std::uint64_t offset, std::s
     if (offset >= m_size || count == 0)
         return {};
     count = static_cast<std::size_t>(std::min<std::uint64_t>(count, m_size - offset));
-    if (!m_window || offset < m_windowStart ||
-        offset + count > m_windowStart + m_windowLength) {
+    if (!m_window || offset < m_windowStart || offset + count > m_windowStart + m_windowLength) {
         unmap();
         m_windowStart = offset - offset % pageSize();
         m_windowLength = static_cast<std::size_t>(std::min<std::uint64_t>(

@@ -131,8 +131,8 @@ void ScriptRunner::commitAll()
         std::uint64_t sourceStart = 0;
         CleanJoin::Reporter reporter;
         reporter.reading = [this](std::size_t line) { m_lineNumber = line; };
-        reporter.source = [this, &sourceStart](std::size_t line, std::size_t index, std::int64_t size,
-                                 const std::string& name) {
+        reporter.source = [this, &sourceStart](std::size_t line, std::size_t index,
+                                               std::int64_t size, const std::string& name) {
             m_progress.source(line, index, size, name);
             sourceStart = m_bytesRead;
         };
