@@ -101,8 +101,13 @@ private:
     };
     // Asks for the output name and hands the list to the step; quiet on an empty list or cancel.
     void mergeList(MergeStep step);
+    void startMerge(const QStringList& entries, const QString& outputName, bool streamsAccepted);
     // While a merge runs, MERGE offers to stop it instead of starting another.
     void askToStopMerge();
+    // A merge held back before its script: refuses a clean join of a file without MPEG audio,
+    // or asks whether to join mixed streams anyway and, if so, merges.
+    void answerStreams(const merge::StreamSurvey& survey, const QStringList& entries,
+                       const QString& outputName);
     void connectMergeWatcher();
 
     xpcmdbutton* makeCommandButton(const QString& name, int left, int top, int width, int height);

@@ -48,6 +48,7 @@ void MergeWatcher::start(const QString& interpreter, const QString& scriptPath,
     m_failureSeen = false;
     m_failure = {};
     m_progress = {};
+    m_outputLength = -1;
     m_progress.count = static_cast<int>(entries.size());
     for (const QString& entry : entries)
         m_progress.total += std::max<qint64>(0, QFileInfo(entry).size());
@@ -77,6 +78,9 @@ void MergeWatcher::apply(const ProgressLine& line)
     case ProgressLine::Kind::Bytes:
         m_progress.done = line.value;
         break;
+    case ProgressLine::Kind::Length:
+        m_outputLength = line.value;
+        return;
     case ProgressLine::Kind::Fail:
         if (!m_failureSeen) {
             m_failureSeen = true;

@@ -42,6 +42,8 @@ public:
                const QStringList& options = {});
     bool isRunning() const { return m_process.isRunning(); }
     const MergeProgress& progress() const { return m_progress; }
+    // How long the output's audio plays in milliseconds, when the interpreter said; else -1.
+    qint64 outputLength() const { return m_outputLength; }
     // Asks the interpreter to stop; it removes what it staged and the outcome is Stopped.
     void stop();
 
@@ -66,6 +68,7 @@ private:
     QString m_interpreter;
     QString m_outputName;
     bool m_outputExisted = false;
+    qint64 m_outputLength = -1;
     bool m_failureSeen = false;
     MergeFailure m_failure;
 };

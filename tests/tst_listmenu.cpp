@@ -7,10 +7,12 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -131,7 +133,20 @@ class tst_listmenu : public QObject
 {
     Q_OBJECT
 
+    static QString settingsFile()
+    {
+        return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+               "/Trackfuse/Trackfuse.conf";
+    }
+
 private Q_SLOTS:
+    void initTestCase()
+    {
+        // The window reads the user's choices; tests keep off the real ones.
+        QStandardPaths::setTestModeEnabled(true);
+        QFile::remove(settingsFile());
+    }
+
     void menuStructure_data()
     {
         QTest::addColumn<QString>("menuName");
@@ -160,7 +175,9 @@ private Q_SLOTS:
                                             "Line4|-|",
                                             "menuRemFile|&Remove File|Ctrl+R",
                                             "menuRemAll|Remove All|Del",
-                                            "line3|-|"};
+                                            "line3|-|",
+                                            "menuCleanJoin|Clean MP3 join (one tag, chapters)|",
+                                            "line7|-|"};
     }
     void menuStructure()
     {
@@ -240,6 +257,34 @@ private Q_SLOTS:
     }
 
     // Without the seam, the real menu opens at the cursor and a chosen entry runs after it closed.
+    // The clean join is off until chosen; the choice shows as a check mark, reaches the merge
+    // and is there again in the next run, as the next window reads it.
+    void cleanJoinChoiceIsKept()
+    {
+        QFile::remove(settingsFile());
+        for (const bool on : {true, false}) {
+            {
+                Fixture f({"/m/a.mp3"}, 0);
+                QCOMPARE(f.window.CleanMp3Join(), !on);
+                QCOMPARE(f.window.Merger.cleanMp3Join, !on);
+                Person person;
+                person.choice = "menuCleanJoin";
+                rightPress(f.window);
+                QVERIFY(f.window.MenuHolder()->menuCleanJoin->isCheckable());
+                QCOMPARE(f.window.MenuHolder()->menuCleanJoin->isChecked(), on);
+                QCOMPARE(f.window.Merger.cleanMp3Join, on);
+                // The list is left alone.
+                QCOMPARE(f.window.lstFiles->entries(), QStringList{"/m/a.mp3"});
+            }
+            QVERIFY(QFile::exists(settingsFile()));
+            Fixture next({}, -1);
+            QCOMPARE(next.window.CleanMp3Join(), on);
+            Person person;
+            rightPress(next.window);
+            QCOMPARE(next.window.MenuHolder()->menuCleanJoin->isChecked(), on);
+        }
+    }
+
     void realPopupAtTheCursor()
     {
         Fixture f({"/m/a.mp3", "/m/b.mp3", "/m/c.mp3"}, 1);
@@ -253,7 +298,7 @@ private Q_SLOTS:
             wasVisible = menu->isVisible();
             shownAt = menu->pos();
             firstLineShown = lineDrawn(*menu, f.window.MenuHolder()->Line1);
-            lastLineShown = lineDrawn(*menu, f.window.MenuHolder()->line3);
+            lastLineShown = lineDrawn(*menu, f.window.MenuHolder()->line7);
             // The letter marked in "Move &Up" chooses the entry.
             QTest::keyClick(menu, Qt::Key_U);
         });

@@ -72,6 +72,8 @@ private Q_SLOTS:
         QTest::newRow("UTF-8 path")
             << QByteArray("source 3 1 5 /m/J\xc3\xb3ga.mp3") << Kind::Source << 3 << 1 << qint64(5)
             << QByteArray() << QString::fromUtf8("/m/J\xc3\xb3ga.mp3");
+        QTest::newRow("length") << QByteArray("length 3733210") << Kind::Length << 0 << 0
+                                << qint64(3733210) << QByteArray() << "";
         QTest::newRow("done") << QByteArray("done") << Kind::Done << 0 << 0 << qint64(0)
                               << QByteArray() << "";
         QTest::newRow("stopped") << QByteArray("stopped") << Kind::Stopped << 0 << 0 << qint64(0)
@@ -89,6 +91,9 @@ private Q_SLOTS:
                                              "fail 3 1",
                                              "fail 3 1 missing x /a",
                                              "done now",
+                                             "length",
+                                             "length -1",
+                                             "length 5 s",
                                              "SOURCE 3 1 5 /a"};
         for (const QByteArray& text : malformed)
             QTest::newRow(("ignored: " + text).constData())
@@ -136,6 +141,10 @@ private Q_SLOTS:
             << QByteArray("output") << 3 << 0 << out << false
             << QStringList{"writing the output file", "cannot be made or replaced",
                            "No output file was made"};
+        QTest::newRow("not MPEG audio")
+            << QByteArray("notaudio") << 5 << 2 << "/m/notes.txt" << false
+            << QStringList{"entry 3 of the list", "/m/notes.txt", "not MPEG audio",
+                           "clean MP3 join", "No output file was made"};
         QTest::newRow("unknown reason word") << QByteArray("weird") << 4 << 2 << "/m/b.mp3" << false
                                              << QStringList{"entry 2", "read or write error"};
     }
