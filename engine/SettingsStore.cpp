@@ -9,9 +9,8 @@ namespace {
 QSettings openSettings()
 {
     // Named in full: the program sets no organisation, and without one QSettings reports an
-    // error.
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Trackfuse"),
-                     QStringLiteral("Trackfuse"));
+    // error. On Linux: ~/.config/Trackfuse/Trackfuse.conf.
+    return QSettings(QStringLiteral("Trackfuse"), QStringLiteral("Trackfuse"));
 }
 
 } // namespace

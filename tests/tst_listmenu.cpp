@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -133,18 +132,17 @@ class tst_listmenu : public QObject
 {
     Q_OBJECT
 
-    static QString settingsFile()
-    {
-        return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-               "/Trackfuse/Trackfuse.conf";
-    }
+    // The window reads and writes the user's choices; this run keeps its own, apart from the
+    // user's and from other tests running beside it.
+    QTemporaryDir m_Config;
+
+    QString settingsFile() const { return m_Config.filePath("Trackfuse/Trackfuse.conf"); }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        // The window reads the user's choices; tests keep off the real ones.
-        QStandardPaths::setTestModeEnabled(true);
-        QFile::remove(settingsFile());
+        QVERIFY(m_Config.isValid());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_Config.path()));
     }
 
     void menuStructure_data()

@@ -173,7 +173,8 @@ private Q_SLOTS:
     {
         const QString out = path("refused.mp3");
         frmmain window;
-        window.setCleanMp3Join(true);
+        // Not kept: other tests share the settings of the test mode.
+        window.Merger.cleanMp3Join = true;
         merge(window, {"cbr.mp3", "notes.mp3"}, out);
         QTRY_COMPARE_WITH_TIMEOUT(m_Errors.size(), 1, 20000);
         QVERIFY2(m_Errors.first().startsWith("Entry 2 is not MPEG audio:\n" + path("notes.mp3")),
@@ -181,7 +182,6 @@ private Q_SLOTS:
         QVERIFY(m_Questions.isEmpty());
         QVERIFY(!QFile::exists(script()));
         QVERIFY(!QFile::exists(out));
-        window.setCleanMp3Join(false);
     }
 
     // The clean join through the window: the interpreter gets the option, the output has a
@@ -190,7 +190,7 @@ private Q_SLOTS:
     {
         const QString out = path("clean.mp3");
         frmmain window;
-        window.setCleanMp3Join(true);
+        window.Merger.cleanMp3Join = true;
         merge(window, {"cbr.mp3", "vbr.mp3", "cbr.mp3"}, out);
         QTRY_VERIFY_WITH_TIMEOUT(window.MergeBand1->Text().startsWith("Merged"), 20000);
         QVERIFY2(QRegularExpression(R"(^Merged 3 files into clean\.mp3 \(0:06, .+\)$)")
@@ -202,7 +202,6 @@ private Q_SLOTS:
         QCOMPARE(chapters.count("\nchapter,") + chapters.startsWith("chapter,"), 3);
         QVERIFY2(chapters.contains("Loud"), chapters.constData());
         QVERIFY(m_Errors.isEmpty());
-        window.setCleanMp3Join(false);
     }
 };
 
