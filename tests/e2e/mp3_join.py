@@ -33,7 +33,8 @@ def lame(work, name, switches):
 def frame_sums(path):
     out = subprocess.run(["ffmpeg", "-v", "error", "-i", path, "-map", "0:a", "-c", "copy",
                           "-f", "framemd5", "-"], capture_output=True, text=True).stdout
-    return [",".join(line.split(",")[4:]) for line in out.splitlines()
+    # Size and checksum only: the first frame's side data (the samples to skip) is the file's.
+    return [",".join(line.split(",")[4:6]) for line in out.splitlines()
             if line and not line.startswith("#")]
 
 
