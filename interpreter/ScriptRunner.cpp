@@ -38,13 +38,16 @@ UniqueFd openInterruptible(int folder, const char* name, int flags = 0)
 } // namespace
 
 ScriptRunner::ScriptRunner(std::string scriptPath, std::ostream& out, std::ostream& err,
-                           EnvironmentLookup lookup, ProgressChannel& progress)
+                           EnvironmentLookup lookup, ProgressChannel& progress, RunOptions options)
     : m_scriptPath(std::move(scriptPath))
     , m_out(out)
     , m_err(err)
     , m_lookup(std::move(lookup))
     , m_progress(progress)
+    , m_options(options)
 {
+    if (m_options.cleanJoin)
+        m_clean = std::make_unique<CleanJoin>();
 }
 
 int ScriptRunner::run(LineReader& lines)
@@ -56,7 +59,7 @@ int ScriptRunner::run(LineReader& lines)
     } catch (const RunError& error) {
         return fail(error);
     } catch (const StopRequested&) {
-        m_staging.discardAll();
+        discardAll();
         m_out.flush();
         m_err << "trackfuse-cmd: stopped by a signal; no output was changed" << std::endl;
         m_progress.stopped();
@@ -125,25 +128,6 @@ int ScriptRunner::runLines(LineReader& lines)
     return ExitSuccess;
 }
 
-void ScriptRunner::commitAll()
-{
-    if (m_clean) {
-        std::uint64_t sourceStart = 0;
-        CleanJoin::Reporter reporter;
-        reporter.reading = [this](std::size_t line) { m_lineNumber = line; };
-        reporter.source = [this, &sourceStart](std::size_t line, std::size_t index,
-                                               std::int64_t size, const std::string& name) {
-            m_progress.source(line, index, size, name);
-            sourceStart = m_bytesRead;
-        };
-        reporter.counted = [this](std::uint64_t bytes) { counted(bytes); };
-        reporter.sourceEnded = [&] { sourceEnded(sourceStart); };
-        reporter.built = [this](std::uint64_t milliseconds) { m_progress.length(milliseconds); };
-        m_clean->buildAll(reporter);
-    }
-    m_staging.commitAll();
-}
-
 StagedFile& ScriptRunner::targetFor(const std::string& destination, bool& fresh)
 {
     fresh = false;
@@ -163,6 +147,7 @@ void ScriptRunner::runCopy(const Command& command)
     bool fresh = false;
     StagedFile& target = targetFor(command.destination, fresh);
     const bool joining = command.sources.size() > 1;
+    HeaderMend* mend = mendFor(target, fresh);
 
     for (std::size_t i = 0; i < command.sources.size(); ++i) {
         const std::string& name = command.sources[i];
@@ -220,6 +205,8 @@ void ScriptRunner::runCopy(const Command& command)
             target.clear();
             if (m_clean)
                 m_clean->restart(target);
+            if (mend)
+                mend->restart();
         }
 
         if (staged && m_clean)
@@ -227,6 +214,8 @@ void ScriptRunner::runCopy(const Command& command)
                            "a clean MP3 join reads files on disk, not an output of the same "
                            "script");
         if (staged) {
+            if (mend)
+                mend->giveUp();
             target.appendStaged(*staged, name, index, [](std::uint64_t) {});
             continue;
         }
@@ -243,7 +232,15 @@ void ScriptRunner::runCopy(const Command& command)
         if (S_ISREG(info.st_mode))
             m_progress.source(m_lineNumber, index, info.st_size, name);
         const std::uint64_t before = m_bytesRead;
+        if (mend) {
+            if (size >= 0)
+                mend->entryStarting(fd.get(), std::uint64_t(size), std::uint64_t(target.size()));
+            else
+                mend->giveUp();
+        }
         target.append(fd.get(), size, name, index, [this](std::uint64_t bytes) { counted(bytes); });
+        if (mend)
+            mend->entryDone();
         sourceEnded(before);
     }
 }
@@ -266,9 +263,50 @@ void ScriptRunner::counted(std::uint64_t bytes)
     }
 }
 
+HeaderMend* ScriptRunner::mendFor(StagedFile& target, bool fresh)
+{
+    if (!m_options.mendHeaders || m_clean)
+        return nullptr;
+    auto& mend = m_mends[&target];
+    if (fresh || !mend)
+        mend = std::make_unique<HeaderMend>();
+    return mend.get();
+}
+
+void ScriptRunner::commitAll()
+{
+    if (m_clean) {
+        std::uint64_t sourceStart = 0;
+        CleanJoin::Reporter reporter;
+        reporter.reading = [this](std::size_t line) { m_lineNumber = line; };
+        reporter.source = [this, &sourceStart](std::size_t line, std::size_t index,
+                                               std::int64_t size, const std::string& name) {
+            m_progress.source(line, index, size, name);
+            sourceStart = m_bytesRead;
+        };
+        reporter.counted = [this](std::uint64_t bytes) { counted(bytes); };
+        reporter.sourceEnded = [&] { sourceEnded(sourceStart); };
+        reporter.built = [this](std::uint64_t milliseconds) { m_progress.length(milliseconds); };
+        m_clean->buildAll(reporter);
+    }
+    for (const auto& [file, mend] : m_mends) {
+        if (const auto patch = mend->patch())
+            file->overwrite(off_t(patch->offset), patch->bytes.data(), patch->bytes.size());
+    }
+    m_mends.clear();
+    m_staging.commitAll();
+}
+
+void ScriptRunner::discardAll()
+{
+    // Readers still running are stopped before the files they follow go.
+    m_mends.clear();
+    m_staging.discardAll();
+}
+
 int ScriptRunner::fail(const RunError& error)
 {
-    m_staging.discardAll();
+    discardAll();
     m_out.flush();
     m_err << "trackfuse-cmd: line " << m_lineNumber << ": " << error.what() << std::endl;
     m_progress.fail(m_lineNumber, error.index(), reasonWord(error.reason()), error.error(),

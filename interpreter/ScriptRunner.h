@@ -2,6 +2,7 @@
 
 #include "interpreter/CleanJoin.h"
 #include "interpreter/Command.h"
+#include "interpreter/HeaderMend.h"
 #include "interpreter/LineReader.h"
 #include "interpreter/PercentExpansion.h"
 #include "interpreter/ProgressChannel.h"
@@ -12,6 +13,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <unordered_map>
 
 namespace trackfuse::cmd {
 
@@ -24,6 +26,16 @@ enum ExitStatus : int
     ExitStopped = 3  // stopped by a signal; no output changed
 };
 
+// What a run does beyond joining byte for byte.
+struct RunOptions
+{
+    // Rewrite the header frame an MPEG output starts with to describe the whole output.
+    bool mendHeaders = false;
+    // Make every output a clean MP3 join of the files its lines name (CleanJoin); no header
+    // is mended then, since every header is new.
+    bool cleanJoin = false;
+};
+
 // Runs the lines of one script as a single all-or-nothing unit: destinations change only when
 // every line has succeeded, and the first failing line stops the run.
 class ScriptRunner
@@ -32,14 +44,10 @@ public:
     // `out` gets the script's echo text (nothing is written there while `progress` is active);
     // `err` gets one line per failure.
     ScriptRunner(std::string scriptPath, std::ostream& out, std::ostream& err,
-                 EnvironmentLookup lookup, ProgressChannel& progress);
+                 EnvironmentLookup lookup, ProgressChannel& progress, RunOptions options = {});
 
     // Returns the exit status: an ExitStatus, or the code given to "exit".
     int run(LineReader& lines);
-
-    // Every output becomes a clean MP3 join of the files its lines name, instead of their bytes
-    // joined as they are. Set before run().
-    void joinMp3Cleanly() { m_clean = std::make_unique<CleanJoin>(); }
 
 private:
     int runLines(LineReader& lines);
@@ -49,7 +57,9 @@ private:
                     const StagedFile* staged);
     void counted(std::uint64_t bytes);
     void sourceEnded(std::uint64_t before);
+    HeaderMend* mendFor(StagedFile& target, bool fresh);
     void commitAll();
+    void discardAll();
     int fail(const RunError& error);
 
     std::string m_scriptPath;
@@ -57,8 +67,10 @@ private:
     std::ostream& m_err;
     EnvironmentLookup m_lookup;
     ProgressChannel& m_progress;
+    RunOptions m_options;
     StagingArea m_staging;
-    std::unique_ptr<CleanJoin> m_clean; // null for a plain join
+    std::unique_ptr<CleanJoin> m_clean; // null unless RunOptions::cleanJoin
+    std::unordered_map<StagedFile*, std::unique_ptr<HeaderMend>> m_mends;
     bool m_echoOn = true;
     std::size_t m_lineNumber = 0;
     std::uint64_t m_bytesRead = 0;

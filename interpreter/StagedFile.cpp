@@ -141,26 +141,27 @@ void StagedFile::appendRange(int source, off_t from, off_t length, const std::st
 
 void StagedFile::appendBytes(const void* bytes, std::size_t length)
 {
-    const char* next = static_cast<const char*>(bytes);
-    while (length > 0) {
-        const ssize_t put = ::pwrite(m_fd.get(), next, length, m_size);
-        if (put < 0) {
-            if (errno == EINTR) {
-                throwIfStopped();
-                continue;
-            }
-            throw RunError(errno, 0, m_shownName);
-        }
-        next += put;
-        length -= static_cast<std::size_t>(put);
-        m_size += put;
-    }
+    overwrite(m_size, static_cast<const std::uint8_t*>(bytes), length);
+    m_size += static_cast<off_t>(length);
 }
 
 void StagedFile::appendStaged(const StagedFile& other, const std::string& sourceName,
                               std::size_t index, const Observer& observer)
 {
     appendRange(other.m_fd.get(), 0, other.m_size, sourceName, index, observer);
+}
+
+void StagedFile::overwrite(off_t at, const std::uint8_t* bytes, std::size_t length)
+{
+    std::size_t done = 0;
+    while (done < length) {
+        const ssize_t put = ::pwrite(m_fd.get(), bytes + done, length - done, at + off_t(done));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            throw RunError(put < 0 ? errno : EIO, 0, m_shownName);
+        done += std::size_t(put);
+    }
 }
 
 void StagedFile::startWriteback()

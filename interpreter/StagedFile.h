@@ -47,6 +47,9 @@ public:
     void appendStaged(const StagedFile& other, const std::string& sourceName, std::size_t index,
                       const Observer& observer);
 
+    // Writes `length` bytes over what is staged at `at`, inside the staged size.
+    void overwrite(off_t at, const std::uint8_t* bytes, std::size_t length);
+
     // Commit in three steps, so that several outputs are checked before any is replaced:
     // flush the data to the disk, give the file its temporary name, then rename it into place.
     void flushData();

@@ -12,12 +12,13 @@
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 using namespace trackfuse::cmd;
 
 namespace {
 
-const char usage[] = "usage: trackfuse-cmd [--progress] [--mp3-clean] SCRIPT\n"
+const char usage[] = "usage: trackfuse-cmd [--progress] [--mp3-header | --mp3-clean] SCRIPT\n"
                      "       trackfuse-cmd --help | --version\n";
 
 const char help[] =
@@ -37,6 +38,12 @@ const char help[] =
     "Options:\n"
     "  --progress   standard output carries only machine lines (source, bytes, length, fail,\n"
     "               done, stopped) instead of the script's echo text\n"
+    "  --mp3-header when an output's first source starts (after its ID3v2 tag) with a Xing,\n"
+    "               Info or VBRI header frame, that frame is rewritten to describe the whole\n"
+    "               output: frame and byte counts, seek table, and in a LAME tag the last\n"
+    "               source's end padding, the music length and the tag's CRC. It keeps its\n"
+    "               size and place; every other byte is the plain join. Outputs with a source\n"
+    "               that is not MPEG audio, or of another stream, are joined unchanged\n"
     "  --mp3-clean  each output becomes a clean MP3 join of the files its lines name: one\n"
     "               ID3v2.4 tag (the first file's text and pictures, a chapter per file), one\n"
     "               new Xing/Info header with a LAME tag, then every file's audio frames\n"
@@ -66,7 +73,13 @@ int main(int argc, char* argv[])
     installStopHandlers();
 
     bool withProgress = false;
-    bool clean = false;
+    RunOptions options;
+    // Switches that turn something on; each may be given once, before the script.
+    const std::pair<std::string_view, bool*> switches[] = {
+        {"--progress", &withProgress},
+        {"--mp3-header", &options.mendHeaders},
+        {"--mp3-clean", &options.cleanJoin},
+    };
     const char* scriptArgument = nullptr;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
@@ -78,11 +91,15 @@ int main(int argc, char* argv[])
             std::cout << "trackfuse-cmd " TRACKFUSE_VERSION "\n";
             return std::cout.flush() ? ExitSuccess : ExitFailed;
         }
-        if (argument == "--progress" && !withProgress && !scriptArgument) {
-            withProgress = true;
-        } else if (argument == "--mp3-clean" && !clean && !scriptArgument) {
-            clean = true;
-        } else if (!scriptArgument && !(argument.size() > 1 && argument.starts_with('-'))) {
+        bool* flag = nullptr;
+        for (const auto& [name, value] : switches) {
+            if (argument == name)
+                flag = value;
+        }
+        if (flag && !*flag && !scriptArgument) {
+            *flag = true;
+        } else if (!flag && !scriptArgument &&
+                   !(argument.size() > 1 && argument.starts_with('-'))) {
             scriptArgument = argv[i];
         } else {
             std::cerr << "trackfuse-cmd: unexpected argument: " << argument << '\n' << usage;
@@ -108,8 +125,6 @@ int main(int argc, char* argv[])
         return scriptUnreadable(scriptPath, EISDIR, "is a folder, not a script", progress);
 
     LineReader lines = LineReader::fromDescriptor(script.get());
-    ScriptRunner runner(scriptPath, std::cout, std::cerr, processEnvironment, progress);
-    if (clean)
-        runner.joinMp3Cleanly();
+    ScriptRunner runner(scriptPath, std::cout, std::cerr, processEnvironment, progress, options);
     return runner.run(lines);
 }

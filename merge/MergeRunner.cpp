@@ -106,9 +106,10 @@ void MergeRunner::scriptWritten(const QString& path)
         return;
     const PendingMerge merge = *std::exchange(m_Pending, std::nullopt);
     // Whether the interpreter could be started is reported by the watcher, like its outcome.
-    QStringList options;
-    if (cleanMp3Join)
-        options << QStringLiteral("--mp3-clean");
+    // The script stays a plain join; the interpreter makes an MP3 output's header frame describe
+    // the whole join, or builds the clean join in its place.
+    const QStringList options{cleanMp3Join ? QStringLiteral("--mp3-clean")
+                                           : QStringLiteral("--mp3-header")};
     Watcher.start(interpreterPath, path, merge.entries, merge.outputName, merge.workingDirectory,
                   options);
 }

@@ -12,6 +12,9 @@ constexpr std::size_t lameTagLength = 36;
 constexpr std::size_t lameCrcCovered = 34; // the tag's own CRC covers the frame up to here
 constexpr std::size_t vbriOffset = 36;
 constexpr std::size_t vbriFixedLength = 26;
+// The LAME tag's bitrate methods that tell readers the stream is constant.
+constexpr int cbrMethod = 1;
+constexpr int cbrTwoPassMethod = 8;
 
 enum XingFlag : std::uint32_t
 {
@@ -246,6 +249,8 @@ bool rewriteInfoHeader(std::span<std::uint8_t> frame, const FrameHeader& header,
     if (info->kind == InfoKind::Vbri)
         return rewriteVbri(frame, *info, facts);
 
+    if (facts.constant)
+        std::memcpy(frame.data() + info->offset, *facts.constant ? "Info" : "Xing", 4);
     std::size_t field = info->offset + 8;
     if (info->frames) {
         putBigEndian(frame, field, 4, facts.frames);
@@ -267,6 +272,9 @@ bool rewriteInfoHeader(std::span<std::uint8_t> frame, const FrameHeader& header,
             tag.padding = *facts.padding;
         }
         tag.musicLength = facts.bytes;
+        const int method = tag.revisionAndMethod & 0x0F;
+        if (facts.constant == false && (method == cbrMethod || method == cbrTwoPassMethod))
+            tag.revisionAndMethod &= 0xF0;
         writeLameTag(frame, info->lameOffset, tag);
     }
     return true;

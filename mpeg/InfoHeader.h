@@ -74,6 +74,10 @@ struct StreamFacts
     // Frame offsets counted from the header frame's start, audio frames only.
     const SeekPoints* points = nullptr;
     std::optional<int> padding; // for the LAME tag; kept as it is when unset
+    // Whether `bytes` is all frames of one bitrate, so readers may take the duration from
+    // it: a Xing or Info tag is then labelled "Info"; else "Xing", and a LAME tag that says
+    // constant bitrate says unknown instead. Kept when unset.
+    std::optional<bool> constant;
 };
 
 // Rewrites the tag in `frame` (found by readInfoHeader) in place to describe `facts`: the

@@ -44,7 +44,9 @@ std::array<std::uint8_t, 100> xingSeekTable(const SeekPoints& points, std::uint6
     std::array<std::uint8_t, 100> table{};
     if (points.count() == 0 || totalBytes == 0)
         return table;
-    for (std::size_t i = 0; i < table.size(); ++i) {
+    // Entry 0 stays 0: playing from the start means reading from the header frame, as
+    // encoders write it.
+    for (std::size_t i = 1; i < table.size(); ++i) {
         const std::uint64_t frame = i * points.count() / 100;
         const std::uint64_t at = points.offsetBefore(frame) + shift;
         table[i] = std::uint8_t(std::min<std::uint64_t>(255, at * 256 / totalBytes));

@@ -33,8 +33,9 @@ private:
     std::uint64_t m_count = 0;
 };
 
-// The 100-entry table of a Xing header: entry i is the byte position of the frame at i% of
-// the stream, as a fraction of `totalBytes` in 256ths. Frame offsets are taken plus `shift`.
+// The 100-entry table of a Xing header: entry i is the byte position of the audio frame at i%
+// of the stream, as a fraction of `totalBytes` in 256ths; entry 0 is 0, the header frame.
+// `points` holds the audio frames' offsets; each is taken plus `shift`.
 std::array<std::uint8_t, 100> xingSeekTable(const SeekPoints& points, std::uint64_t shift,
                                             std::uint64_t totalBytes);
 

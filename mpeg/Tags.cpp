@@ -70,20 +70,29 @@ std::uint64_t findText(ByteSource& source, std::uint64_t from, std::uint64_t lim
     return limit;
 }
 
+// The six decimal digits before "LYRICS200": the length of the Lyrics3 v2 block before them.
+std::optional<std::uint64_t> lyrics3v2Size(ByteSource& source, std::uint64_t offset)
+{
+    const auto digits = source.bytesAt(offset, 6);
+    if (digits.size() != 6)
+        return std::nullopt;
+    std::uint64_t size = 0;
+    for (const std::uint8_t digit : digits) {
+        if (digit < '0' || digit > '9')
+            return std::nullopt;
+        size = size * 10 + (digit - '0');
+    }
+    return size;
+}
+
 std::uint64_t lyrics3Length(ByteSource& source, std::uint64_t offset, std::uint64_t end)
 {
     // Version 2 ends in a six-digit length of everything before it, then "LYRICS200".
     const std::uint64_t v2End =
         findText(source, offset, std::min(end, offset + lyrics3v2Longest + 9), "LYRICS200");
     if (v2End + 9 <= end && v2End >= offset + 6) {
-        const auto digits = source.bytesAt(v2End - 6, 6);
-        std::uint64_t size = 0;
-        bool valid = digits.size() == 6;
-        for (const std::uint8_t digit : digits) {
-            valid = valid && digit >= '0' && digit <= '9';
-            size = size * 10 + (digit - '0');
-        }
-        if (valid && offset + size + 6 == v2End)
+        const auto size = lyrics3v2Size(source, v2End - 6);
+        if (size && offset + *size + 6 == v2End)
             return v2End + 9 - offset;
     }
     const std::uint64_t v1End =
@@ -147,15 +156,10 @@ std::uint64_t trailingTagsStart(ByteSource& source, std::uint64_t begin, std::ui
             }
         }
         if (end - begin >= 15 && textAt(source, end - 9, "LYRICS200")) {
-            const auto digits = source.bytesAt(end - 15, 6);
-            std::uint64_t size = 0;
-            bool valid = digits.size() == 6;
-            for (const std::uint8_t digit : digits) {
-                valid = valid && digit >= '0' && digit <= '9';
-                size = size * 10 + (digit - '0');
-            }
-            if (valid && size + 15 <= end - begin && textAt(source, end - 15 - size, "LYRICSBEGIN"))
-                end -= size + 15;
+            const auto size = lyrics3v2Size(source, end - 15);
+            if (size && *size + 15 <= end - begin &&
+                textAt(source, end - 15 - *size, "LYRICSBEGIN"))
+                end -= *size + 15;
         } else if (end - begin >= 20 && textAt(source, end - 9, "LYRICSEND")) {
             const std::uint64_t from = end - std::min(end - begin, lyrics3v1Longest);
             const std::uint64_t start = findText(source, from, end - 9, "LYRICSBEGIN");

@@ -1,4 +1,5 @@
 #include "merge/MergeFailure.h"
+#include "merge/MergeRunner.h"
 #include "merge/MergeWatcher.h"
 #include "merge/ProgressLine.h"
 
@@ -228,6 +229,42 @@ private Q_SLOTS:
         // Nothing more arrives after the outcome.
         QTest::qWait(50);
         QCOMPARE(succeeded.size() + failed.size() + stopped.size(), 1);
+    }
+
+    // The merge runs the interpreter with the header mend, or with the clean join when the
+    // user chose it.
+    void startsTheInterpreterWithItsOptions_data()
+    {
+        QTest::addColumn<bool>("clean");
+        QTest::addColumn<QString>("option");
+        QTest::newRow("header mend") << false << "--mp3-header";
+        QTest::newRow("clean join") << true << "--mp3-clean";
+    }
+    void startsTheInterpreterWithItsOptions()
+    {
+        QFETCH(bool, clean);
+        QFETCH(QString, option);
+        const QString output = path("joined.mp3");
+        const QString arguments = path("arguments");
+        qputenv("OUT", QFile::encodeName(output));
+        qputenv("ARGUMENTS", QFile::encodeName(arguments));
+        // Three MPEG-1 Layer III frames of silence at 128 kbit/s: MPEG audio to the check
+        // that runs before a clean join's script is written.
+        const QByteArray frame = QByteArray("\xff\xfb\x90\x00", 4) + QByteArray(413, '\0');
+        QVERIFY(writeFile(path("a"), frame.repeated(3)));
+        merge::MergeRunner runner;
+        runner.programFolder = m_Dir.path();
+        runner.interpreterPath =
+            fakeInterpreter("options", "printf '%s\\n' \"$@\" > \"$ARGUMENTS\"\n"
+                                       "printf AAAA > \"$OUT\"\necho done\n");
+        runner.cleanMp3Join = clean;
+        QSignalSpy succeeded(&runner.Watcher, &merge::MergeWatcher::Succeeded);
+        QVERIFY(runner.Merge({path("a")}, output).ok());
+        QTRY_COMPARE_WITH_TIMEOUT(succeeded.size(), 1, 20000);
+        QFile file(arguments);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts),
+                 QStringList({"--progress", option, path("Trackfuse.bat")}));
     }
 
     void reportsInterpreterThatCannotStart()

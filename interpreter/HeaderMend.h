@@ -1,0 +1,71 @@
+#pragma once
+
+#include "mpeg/FrameHeader.h"
+#include "mpeg/SeekPoints.h"
+
+#include <cstdint>
+#include <optional>
+#include <stop_token>
+#include <thread>
+#include <vector>
+
+namespace trackfuse::cmd {
+
+// Follows the sources joined into one output and, when the first begins with a Xing, Info or
+// VBRI header frame, makes that frame describe the whole output: frames, bytes, seek table
+// and, in a LAME tag, the last source's end padding, the music length and the tag's CRC.
+// Everything else stays the plain join. A source that is not MPEG audio where its audio
+// should start, a change of stream, or one that cannot be read as a file leaves the output
+// as joined. Large sources are read beside the copy, on a thread of their own.
+class HeaderMend
+{
+public:
+    HeaderMend() = default;
+    ~HeaderMend() = default; // a running read is stopped and waited for
+    HeaderMend(const HeaderMend&) = delete;
+    HeaderMend& operator=(const HeaderMend&) = delete;
+
+    // Before `size` bytes of the source `fd` are joined at `outputOffset`.
+    void entryStarting(int fd, std::uint64_t size, std::uint64_t outputOffset);
+    // After they are: waits for the reading to end.
+    void entryDone();
+    // A source that cannot be read as a file was joined.
+    void giveUp();
+    // The output is being written again from its start.
+    void restart();
+
+    struct Patch
+    {
+        std::uint64_t offset = 0;
+        std::vector<std::uint8_t> bytes;
+    };
+    // The rewritten header frame and where it goes, or nullopt when the output stays as
+    // joined. Call when no reading runs.
+    std::optional<Patch> patch() const;
+
+private:
+    enum class State
+    {
+        Waiting, // no source yet
+        Mending,
+        Off
+    };
+
+    void scan(std::stop_token stop, int fd, std::uint64_t size, std::uint64_t outputOffset);
+    void scanEntry(std::stop_token stop, int fd, std::uint64_t size, std::uint64_t outputOffset);
+
+    State m_state = State::Waiting;
+    std::jthread m_reader;
+    std::vector<std::uint8_t> m_frame; // the first source's header frame as it was
+    std::uint64_t m_frameAt = 0;
+    mpeg::FrameHeader m_header;
+    std::uint64_t m_frames = 0; // audio frames after the header frame
+    std::uint64_t m_audioEnd = 0;
+    std::uint64_t m_frameBytes = 0; // of the audio frames
+    int m_bitrate = -1;             // of the audio frames while they agree; 0 once they differ
+    int m_lastPadding = 0;
+    std::size_t m_entries = 0;
+    mpeg::SeekPoints m_points;
+};
+
+} // namespace trackfuse::cmd
