@@ -3,11 +3,14 @@
 #include "interpreter/LineParser.h"
 #include "interpreter/StopSignals.h"
 #include "interpreter/UniqueFd.h"
+#include "mpeg/InfoHeader.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <optional>
+#include <span>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,6 +36,20 @@ UniqueFd openInterruptible(int folder, const char* name, int flags = 0)
             return UniqueFd(fd);
         throwIfStopped();
     }
+}
+
+// How long the audio that a header frame describes plays, from its frame count.
+std::optional<std::uint64_t> playingTime(std::span<const std::uint8_t> frame)
+{
+    const auto header = mpeg::parseFrameHeader(frame);
+    if (!header || header->sampleRate <= 0)
+        return std::nullopt;
+    const auto info = mpeg::readInfoHeader(frame, *header);
+    if (!info || !info->frames)
+        return std::nullopt;
+    return (*info->frames * std::uint64_t(header->samplesPerFrame()) * 1000 +
+            std::uint64_t(header->sampleRate) / 2) /
+           std::uint64_t(header->sampleRate);
 }
 
 } // namespace
@@ -290,8 +307,11 @@ void ScriptRunner::commitAll()
         m_clean->buildAll(reporter);
     }
     for (const auto& [file, mend] : m_mends) {
-        if (const auto patch = mend->patch())
+        if (const auto patch = mend->patch()) {
             file->overwrite(off_t(patch->offset), patch->bytes.data(), patch->bytes.size());
+            if (const auto milliseconds = playingTime(patch->bytes))
+                m_progress.length(*milliseconds);
+        }
     }
     m_mends.clear();
     m_staging.commitAll();

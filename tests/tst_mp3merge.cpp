@@ -184,23 +184,32 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(out));
     }
 
-    // The clean join through the window: the interpreter gets the option, the output has a
-    // chapter per file, and the outcome gives its length.
-    void cleanJoinThroughTheWindow()
+    // The outcome gives the join's playing time, with the header mend as with the clean join;
+    // the clean join has a chapter per file.
+    void outcomeShowsTheLength_data()
     {
-        const QString out = path("clean.mp3");
+        QTest::addColumn<bool>("clean");
+        QTest::newRow("header mend") << false;
+        QTest::newRow("clean join") << true;
+    }
+    void outcomeShowsTheLength()
+    {
+        QFETCH(bool, clean);
+        const QString out = path("joined.mp3");
         frmmain window;
-        window.Merger.cleanMp3Join = true;
+        // Not kept: other tests share the settings of the test mode.
+        window.Merger.cleanMp3Join = clean;
         merge(window, {"cbr.mp3", "vbr.mp3", "cbr.mp3"}, out);
         QTRY_VERIFY_WITH_TIMEOUT(window.MergeBand1->Text().startsWith("Merged"), 20000);
-        QVERIFY2(QRegularExpression(R"(^Merged 3 files into clean\.mp3 \(0:06, .+\)$)")
+        QVERIFY2(QRegularExpression(R"(^Merged 3 files into joined\.mp3 \(0:06, .+\)$)")
                      .match(window.MergeBand1->Text())
                      .hasMatch(),
                  qPrintable(window.MergeBand1->Text()));
         QByteArray chapters;
         QVERIFY(run("ffprobe", {"-v", "error", "-show_chapters", "-of", "csv", out}, &chapters));
-        QCOMPARE(chapters.count("\nchapter,") + chapters.startsWith("chapter,"), 3);
-        QVERIFY2(chapters.contains("Loud"), chapters.constData());
+        QCOMPARE(chapters.count("chapter,"), clean ? 3 : 0);
+        if (clean)
+            QVERIFY2(chapters.contains("Loud"), chapters.constData());
         QVERIFY(m_Errors.isEmpty());
     }
 };
