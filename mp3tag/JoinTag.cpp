@@ -6,6 +6,7 @@
 #include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
 #include <taglib/tableofcontentsframe.h>
+#include <taglib/tbytevectorlist.h>
 #include <taglib/textidentificationframe.h>
 #include <taglib/tpropertymap.h>
 
@@ -105,11 +106,14 @@ std::string renderJoinTag(const std::string& firstPath, const std::vector<Chapte
     tag.removeFrames("TLEN");
     tag.addFrame(textFrame("TLEN", String::number(static_cast<int>(totalMs))));
 
-    auto* contents = new ID3v2::TableOfContentsFrame(ByteVector("toc"));
+    // Given whole to the frame: adding children one by one costs time in the square of their
+    // number.
+    TagLib::ByteVectorList children;
+    for (std::size_t i = 0; i < chapters.size(); ++i)
+        children.append(chapterId(i));
+    auto* contents = new ID3v2::TableOfContentsFrame(ByteVector("toc"), children);
     contents->setIsTopLevel(true);
     contents->setIsOrdered(true);
-    for (std::size_t i = 0; i < chapters.size(); ++i)
-        contents->addChildElement(chapterId(i));
     tag.addFrame(contents);
 
     for (std::size_t i = 0; i < chapters.size(); ++i) {
