@@ -9,18 +9,12 @@
 # TRACKFUSE_BENCH_HUGE=0 leaves out the 2 GiB comparison and measures memory only.
 # Usage: bench/cleanjoin.sh [path/to/trackfuse-cmd] [runs]
 set -euo pipefail
-# write_script, shared with the other MP3 benchmarks.
-. "$(dirname "$(realpath "$0")")/merge_script.sh"
+# write_script and bench_start, shared with the other MP3 benchmarks.
+. "$(dirname "$(realpath "$0")")/mp3_bench_common.sh"
 
 cmd=$(realpath "${1:-build/trackfuse-cmd}")
 runs=${2:-5}
-for tool in hyperfine jq lame ffmpeg python3; do
-    command -v "$tool" >/dev/null || { echo "$tool is missing (tools/bootstrap)" >&2; exit 1; }
-done
-[ -x /usr/bin/time ] || { echo "/usr/bin/time is missing (the time package)" >&2; exit 1; }
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/trackfuse-cleanjoin.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+bench_start trackfuse-cleanjoin hyperfine jq lame ffmpeg python3
 
 # tone SECONDS OUT.wav: a stereo tone lame can encode.
 tone() {

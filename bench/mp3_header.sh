@@ -7,18 +7,12 @@
 # Needs about 5 GiB free beside $TMPDIR.
 # Usage: bench/mp3_header.sh [path/to/trackfuse-cmd] [runs]
 set -euo pipefail
-# write_script, shared with the other MP3 benchmarks.
-. "$(dirname "$(realpath "$0")")/merge_script.sh"
+# write_script and bench_start, shared with the other MP3 benchmarks.
+. "$(dirname "$(realpath "$0")")/mp3_bench_common.sh"
 
 cmd=$(realpath "${1:-build/trackfuse-cmd}")
 runs=${2:-5}
-for tool in hyperfine jq lame ffmpeg ffprobe; do
-    command -v "$tool" >/dev/null || { echo "$tool is missing (tools/bootstrap)" >&2; exit 1; }
-done
-[ -x /usr/bin/time ] || { echo "/usr/bin/time is missing (the time package)" >&2; exit 1; }
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/trackfuse-mp3bench.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+bench_start trackfuse-mp3bench hyperfine jq lame ffmpeg ffprobe
 cd "$work"
 
 # About 20 MiB: 530 s at 320 kbps, a tone with noise so the encoder has work to keep.
