@@ -29,8 +29,11 @@ compare() {
     hyperfine --style basic --warmup 1 --runs "$runs" --export-json "$json" \
         --command-name "mend on, $label" "'$cmd' --mp3-header $script > /dev/null" \
         --command-name "mend off, $label" "'$cmd' $script > /dev/null"
-    jq -r --arg label "$label" '(.results[0].median) as $on | (.results[1].median) as $off |
-        "\($label): mend on median \($on * 1000 | floor) ms, off \($off * 1000 | floor) ms, ratio \(($on / $off) * 1000 | round / 1000)"' \
+    # On a shared machine the processor time (user and system) varies less than the wall time.
+    jq -r --arg name "$label" '(.results[0].median) as $on | (.results[1].median) as $off |
+        (.results[0].user + .results[0].system) as $cpuOn |
+        (.results[1].user + .results[1].system) as $cpuOff |
+        "\($name): mend on median \($on * 1000 | floor) ms, off \($off * 1000 | floor) ms, ratio \(($on / $off) * 1000 | round / 1000); processor time on \($cpuOn * 1000 | floor) ms, off \($cpuOff * 1000 | floor) ms, ratio \(($cpuOn / $cpuOff) * 1000 | round / 1000)"' \
         "$json" | tee -a summary
 }
 

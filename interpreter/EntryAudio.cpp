@@ -1,6 +1,6 @@
 #include "interpreter/EntryAudio.h"
 
-#include "interpreter/MappedSource.h"
+#include "interpreter/MappedByteSource.h"
 #include "interpreter/RunError.h"
 #include "interpreter/StopSignals.h"
 #include "mpeg/FrameScanner.h"
@@ -24,7 +24,9 @@ EntryAudio scanEntryAudio(int fd, std::uint64_t size, std::uint64_t outputBase,
                           mpeg::SeekPoints& points, const std::string& name, std::size_t index)
 {
     EntryAudio audio;
-    MappedSource source(fd, size);
+    MappedByteSource source(fd, size);
+    if (!source.valid())
+        throw RunError(FailReason::Io, 0, index, name, "the file cannot be read in place");
     mpeg::FrameScanner scanner(source, 0, size);
     bool atStart = true;
     while (const std::optional<mpeg::Frame> frame = scanner.next()) {
@@ -55,8 +57,9 @@ EntryAudio scanEntryAudio(int fd, std::uint64_t size, std::uint64_t outputBase,
         audio.bytes += frame->length;
         audio.samples += static_cast<std::uint64_t>(frame->header.samplesPerFrame());
     }
-    if (source.error() != 0)
-        throw RunError(source.error(), index, name);
+    if (source.truncated())
+        throw RunError(FailReason::Io, 0, index, name,
+                       "the file changed while it was being joined");
     if (audio.frames == 0)
         throw RunError(FailReason::NotAudio, 0, index, name,
                        "is not MPEG audio: no audio frame was found, so it cannot be joined "

@@ -1,6 +1,7 @@
 #include "interpreter/HeaderMend.h"
 
 #include "interpreter/FileByteSource.h"
+#include "interpreter/MappedByteSource.h"
 #include "interpreter/StopSignals.h"
 #include "interpreter/UniqueFd.h"
 #include "mpeg/FrameScanner.h"
@@ -24,15 +25,15 @@ void HeaderMend::entryStarting(int fd, std::uint64_t size, std::uint64_t outputO
 {
     if (m_state == State::Off || size == 0)
         return;
+    if (size < readBesideFrom) {
+        scan({}, fd, size, outputOffset);
+        return;
+    }
     // The reader gets a descriptor of its own: the copy's may be closed before it is joined
     // when the copy fails.
     UniqueFd own(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
     if (!own.valid()) {
         m_state = State::Off;
-        return;
-    }
-    if (size < readBesideFrom) {
-        scan({}, own.get(), size, outputOffset);
         return;
     }
     m_reader = std::jthread([this, fd = std::move(own), size, outputOffset](std::stop_token stop) {
@@ -71,19 +72,37 @@ void HeaderMend::restart()
 void HeaderMend::scan(std::stop_token stop, int fd, std::uint64_t size, std::uint64_t outputOffset)
 {
     try {
-        scanEntry(stop, fd, size, outputOffset);
+        // Large sources are read in place from the page cache the copy fills; small ones,
+        // most of a long list, with one read each.
+        if (size >= readBesideFrom) {
+            MappedByteSource mapped(fd, size);
+            if (mapped.valid()) {
+                scanEntry(stop, mapped, size, outputOffset);
+                if (mapped.truncated())
+                    m_state = State::Off;
+                return;
+            }
+        }
+        FileByteSource source(fd, size);
+        scanEntry(stop, source, size, outputOffset);
+        if (source.error() != 0)
+            m_state = State::Off;
     } catch (...) {
         // Out of memory while reading: the output is then left as joined.
         m_state = State::Off;
     }
 }
 
-void HeaderMend::scanEntry(std::stop_token stop, int fd, std::uint64_t size,
+void HeaderMend::scanEntry(std::stop_token stop, mpeg::ByteSource& source, std::uint64_t size,
                            std::uint64_t outputOffset)
 {
-    FileByteSource source(fd, size);
     const std::uint64_t audioStart = mpeg::id3v2Length(source.bytesAt(0, 10));
-    mpeg::FrameScanner scanner(source, std::min(audioStart, size), size);
+    // A source that is not MPEG audio is not searched through for a frame.
+    if (audioStart >= size || !mpeg::parseFrameHeader(source.bytesAt(audioStart, 4))) {
+        m_state = State::Off;
+        return;
+    }
+    mpeg::FrameScanner scanner(source, audioStart, size);
     auto frame = scanner.next();
     // Audio has to start where the tag ends (further tags aside), or this is no MPEG audio.
     if (!frame || scanner.junkBytes() != 0) {
@@ -129,8 +148,6 @@ void HeaderMend::scanEntry(std::stop_token stop, int fd, std::uint64_t size,
         else if (m_bitrate != frame->header.bitrateKbps)
             m_bitrate = 0;
     }
-    if (source.error() != 0)
-        m_state = State::Off;
 }
 
 std::optional<HeaderMend::Patch> HeaderMend::patch() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mpeg/ByteSource.h"
 #include "mpeg/FrameHeader.h"
 #include "mpeg/SeekPoints.h"
 
@@ -21,7 +22,7 @@ class HeaderMend
 {
 public:
     HeaderMend() = default;
-    ~HeaderMend() = default; // a running read is stopped and waited for
+    ~HeaderMend() = default; // a running read is stopped and waited for (m_reader is last)
     HeaderMend(const HeaderMend&) = delete;
     HeaderMend& operator=(const HeaderMend&) = delete;
 
@@ -52,10 +53,10 @@ private:
     };
 
     void scan(std::stop_token stop, int fd, std::uint64_t size, std::uint64_t outputOffset);
-    void scanEntry(std::stop_token stop, int fd, std::uint64_t size, std::uint64_t outputOffset);
+    void scanEntry(std::stop_token stop, mpeg::ByteSource& source, std::uint64_t size,
+                   std::uint64_t outputOffset);
 
     State m_state = State::Waiting;
-    std::jthread m_reader;
     std::vector<std::uint8_t> m_frame; // the first source's header frame as it was
     std::uint64_t m_frameAt = 0;
     mpeg::FrameHeader m_header;
@@ -66,6 +67,8 @@ private:
     int m_lastPadding = 0;
     std::size_t m_entries = 0;
     mpeg::SeekPoints m_points;
+    // Last, so it is stopped and joined before the state it writes goes.
+    std::jthread m_reader;
 };
 
 } // namespace trackfuse::cmd

@@ -43,7 +43,7 @@ struct FrameHeader
     // Frame length in bytes, header included; 0 for free format, whose length only the
     // distance to the next frame tells.
     std::uint32_t length() const;
-    // Bytes of a free-format frame at `bitrateKbps`, for computing its rate back from a length.
+    // Bytes in one slot, what padding adds: 4 in Layer I, else 1.
     std::uint32_t slotBytes() const { return layer == 1 ? 4 : 1; }
     // Bytes of Layer III side information (after the header and the CRC).
     int sideInfoLength() const;

@@ -60,15 +60,36 @@ bool FrameScanner::followerAgrees(const Frame& frame)
 
 std::optional<Frame> FrameScanner::frameAt(std::uint64_t offset, bool needFollower)
 {
-    const auto header = parseFrameHeader(m_source.bytesAt(offset, 4));
+    const auto bytes = m_source.bytesAt(offset, 4);
+    if (bytes.size() < 4 || bytes[0] != 0xFF)
+        return std::nullopt;
+    // Most frames repeat one of the last two headers (a constant stream alternates padding),
+    // so those are not decoded again.
+    const std::uint32_t word = std::uint32_t(bytes[0]) << 24 | std::uint32_t(bytes[1]) << 16 |
+                               std::uint32_t(bytes[2]) << 8 | bytes[3];
+    for (const Known& known : m_known) {
+        if (known.length && known.word == word)
+            return frameFrom(offset, known.header, known.length, needFollower);
+    }
+    const auto header = parseFrameHeader(bytes);
     if (!header || (m_stream && !sameStream(*m_stream, *header)))
         return std::nullopt;
     std::uint32_t length = header->length();
-    if (header->freeFormat())
+    if (header->freeFormat()) {
         length = freeFormatLength(offset, *header);
+    } else if (m_stream) {
+        m_known[m_nextKnown] = {word, *header, length};
+        m_nextKnown = (m_nextKnown + 1) % m_known.size();
+    }
+    return frameFrom(offset, *header, length, needFollower);
+}
+
+std::optional<Frame> FrameScanner::frameFrom(std::uint64_t offset, const FrameHeader& header,
+                                             std::uint32_t length, bool needFollower)
+{
     if (length < 4 || offset + length > m_tagsFrom)
         return std::nullopt;
-    Frame frame{offset, length, *header};
+    Frame frame{offset, length, header};
     if (needFollower && !followerAgrees(frame))
         return std::nullopt;
     return frame;

@@ -3,6 +3,7 @@
 #include "mpeg/ByteSource.h"
 #include "mpeg/FrameHeader.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -36,6 +37,8 @@ public:
 
 private:
     std::optional<Frame> frameAt(std::uint64_t offset, bool needFollower);
+    std::optional<Frame> frameFrom(std::uint64_t offset, const FrameHeader& header,
+                                   std::uint32_t length, bool needFollower);
     bool followerAgrees(const Frame& frame);
     std::uint32_t freeFormatLength(std::uint64_t offset, const FrameHeader& header);
 
@@ -45,6 +48,15 @@ private:
     std::uint64_t m_tagsFrom; // where the closing tags begin
     std::optional<FrameHeader> m_stream;
     std::uint32_t m_freeLength = 0; // a free-format stream's length without padding
+    // The last headers met in the stream, as read and decoded.
+    struct Known
+    {
+        std::uint32_t word = 0;
+        FrameHeader header;
+        std::uint32_t length = 0; // 0: not used yet
+    };
+    std::array<Known, 2> m_known{};
+    std::size_t m_nextKnown = 0;
     std::uint64_t m_junk = 0;
     std::uint64_t m_tags = 0;
 };

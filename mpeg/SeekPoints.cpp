@@ -12,7 +12,8 @@ SeekPoints::SeekPoints(std::size_t capacity)
 
 void SeekPoints::add(std::uint64_t offset)
 {
-    if (m_count % m_stride == 0) {
+    // The stride is a power of two.
+    if ((m_count & (m_stride - 1)) == 0) {
         if (m_offsets.size() == m_capacity) {
             // Keep every other point: those at multiples of the doubled stride.
             for (std::size_t i = 0; 2 * i < m_offsets.size(); ++i)
@@ -20,7 +21,7 @@ void SeekPoints::add(std::uint64_t offset)
             m_offsets.resize((m_offsets.size() + 1) / 2);
             m_stride *= 2;
         }
-        if (m_count % m_stride == 0)
+        if ((m_count & (m_stride - 1)) == 0)
             m_offsets.push_back(offset);
     }
     ++m_count;

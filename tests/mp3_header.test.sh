@@ -64,6 +64,10 @@ for i in (1, 2, 3):
     lame48 = open(f"cbr48-{i}.mp3", "rb").read()
     cut = 384 * 6 if i > 1 else len(lame48)
     open(f"junk{i}.mp3", "wb").write(lame48[:cut] + bytes(range(1, 101)) * 3 + lame48[cut:])
+# Large: more than 4 MiB, read beside the copy: a tagged source's start, then the frames of a
+# source without tags or header frame, many times over.
+head = open("cbr1.mp3", "rb").read()[:-128]
+open("large1.mp3", "wb").write(head + open("bare1.mp3", "rb").read() * 200)
 EOF
 
 # The script the window writes, run with the mend on; the plain join beside it.
@@ -181,6 +185,7 @@ mended rates rates1.mp3 rates2.mp3 rates3.mp3
 mended vbri vbri1.mp3 vbri2.mp3 vbri3.mp3
 mended junk junk1.mp3 junk2.mp3 junk3.mp3
 mended two cbr1.mp3 bare1.mp3
+mended large large1.mp3 cbr2.mp3 large1.mp3
 
 as_joined one cbr1.mp3
 as_joined headless bare1.mp3 cbr2.mp3 cbr3.mp3
@@ -196,6 +201,28 @@ elif [ -e kept.mp3 ]; then
     bad "a failed join left its output"
 else
     ok "a failed join leaves no output"
+fi
+
+# Stopped while waiting on its last source, a FIFO, after the MP3 sources were read: exit 3,
+# no output and nothing left beside it.
+mkfifo pipe.mp3
+printf 'copy /b "cbr1.mp3" "stopped.mp3"\r\ncopy /b "stopped.mp3"+"cbr2.mp3"+"pipe.mp3" "stopped.mp3"\r\n' > stop.bat
+before=$(ls -A | wc -l)
+"$cmd" --progress --mp3-header stop.bat > progress.txt 2> /dev/null &
+pid=$!
+until grep -q 'pipe.mp3' progress.txt; do
+    kill -0 "$pid" 2> /dev/null || break
+    sleep 0.05
+done
+kill -TERM "$pid"
+status=0
+wait "$pid" || status=$?
+if [ "$status" != 3 ]; then
+    bad "a stopped join exited with $status, not 3"
+elif [ -e stopped.mp3 ] || [ "$(ls -A | wc -l)" != "$((before + 1))" ]; then
+    bad "a stopped join left files: $(ls -A | tr '\n' ' ')"
+else
+    ok "a stopped join leaves no output and no other file"
 fi
 
 echo "$passed passed, $failed failed"
