@@ -36,6 +36,8 @@ public:
 
 private:
     void append(std::uint64_t number);
+    // "KEYWORD NUMBER"
+    void numberLine(std::string_view keyword, std::uint64_t number);
     void lineEnded(bool urgent);
 
     int m_fd;
