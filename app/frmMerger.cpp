@@ -84,6 +84,12 @@ frmMerger::frmMerger(frmmain& main)
         addEntry(menu1, "menuRemFile", QStringLiteral("&Remove File"), QStringLiteral("Ctrl+R"));
     menuRemAll = addEntry(menu1, "menuRemAll", QStringLiteral("Remove All"), QStringLiteral("Del"));
     line3 = addLine(menu1, "line3");
+    menuCleanJoin =
+        addEntry(menu1, "menuCleanJoin", QStringLiteral("Clean MP3 join (one tag, chapters)"));
+    menuCleanJoin->setCheckable(true);
+    menuCleanJoin->setChecked(m_Main.CleanMp3Join());
+    // The menu still closes with a line.
+    line7 = addLine(menu1, "line7");
 
     connect(menuAddFile, &QAction::triggered, &m_Main, &frmmain::Command3_Click);
     connect(menu1AddFolder, &QAction::triggered, &m_Main, &frmmain::Command4_Click);
@@ -98,6 +104,7 @@ frmMerger::frmMerger(frmmain& main)
     connect(menuMovedown, &QAction::triggered, this, &frmMerger::menuMovedown_Click);
     connect(menuRemFile, &QAction::triggered, this, &frmMerger::menuRemFile_Click);
     connect(menuRemAll, &QAction::triggered, this, &frmMerger::menuRemAll_Click);
+    connect(menuCleanJoin, &QAction::triggered, this, &frmMerger::menuCleanJoin_Click);
 }
 
 void frmMerger::menuEditPath_Click()
@@ -158,4 +165,9 @@ void frmMerger::menuRemAll_Click()
 void frmMerger::menuExit_Click()
 {
     engine::EndProgram();
+}
+
+void frmMerger::menuCleanJoin_Click(bool checked)
+{
+    m_Main.setCleanMp3Join(checked);
 }

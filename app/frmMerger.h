@@ -43,6 +43,10 @@ public:
     QAction* menuRemFile = nullptr;
     QAction* menuRemAll = nullptr;
     QAction* line3 = nullptr;
+    // Checkable: a merge writes one tag with chapters and a fresh header instead of joining
+    // the files' bytes as they are.
+    QAction* menuCleanJoin = nullptr;
+    QAction* line7 = nullptr;
 
     // Each command reads the main window's list afresh: the selection is the one from before
     // the right press that opened the menu.
@@ -52,6 +56,7 @@ public:
     void menuRemFile_Click();
     void menuRemAll_Click();
     void menuExit_Click();
+    void menuCleanJoin_Click(bool checked);
 
 private:
     frmmain& m_Main;

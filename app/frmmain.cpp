@@ -1,5 +1,7 @@
 #include "app/frmmain.h"
 
+#include "engine/Settings.h"
+
 #include "app/FolderText.h"
 #include "app/Resources.h"
 #include "app/StopQuestion.h"
@@ -16,10 +18,11 @@
 #include "engine/PopupMenu.h"
 #include "engine/Process.h"
 #include "engine/Screen.h"
+#include "engine/Settings.h"
+#include "merge/MergedText.h"
 
 #include <QFileInfo>
 #include <QLabel>
-#include <QLocale>
 #include <QMimeData>
 
 namespace {
@@ -107,6 +110,7 @@ frmmain::frmmain(QWidget* parent)
     connect(lstFiles, &engine::ListBox::OLEDragDrop, this, &frmmain::lstFiles_OLEDragDrop,
             Qt::DirectConnection);
 
+    Merger.cleanMp3Join = engine::readSetting(QLatin1String(kCleanJoinKey), false).toBool();
     connectMergeWatcher();
     m_StopQuestion = std::make_unique<StopQuestion>(*this, Merger.Watcher);
 
@@ -205,13 +209,37 @@ void frmmain::mergeList(MergeStep step)
     if (MergeOutput.FileName.isEmpty())
         return;
     const QStringList entries = lstFiles->entries();
-    const merge::MergeOutcome outcome = step == MergeStep::Merge
-                                            ? Merger.Merge(entries, MergeOutput.FileName)
-                                            : Merger.Generate(entries, MergeOutput.FileName);
+    if (step == MergeStep::Merge) {
+        startMerge(entries, MergeOutput.FileName, false);
+        return;
+    }
+    const merge::MergeOutcome outcome = Merger.Generate(entries, MergeOutput.FileName);
     if (!outcome.ok())
         engine::ShowError(this, outcome.error);
-    else if (step == MergeStep::Merge)
+}
+
+void frmmain::startMerge(const QStringList& entries, const QString& outputName,
+                         bool streamsAccepted)
+{
+    const merge::MergeOutcome outcome = Merger.Merge(entries, outputName, streamsAccepted);
+    if (!outcome.ok())
+        engine::ShowError(this, outcome.error);
+    else
         MergeBand1->ShowMessage(tr("Writing the merge script…"));
+}
+
+void frmmain::answerStreams(const merge::StreamSurvey& survey, const QStringList& entries,
+                            const QString& outputName)
+{
+    MergeBand1->Clear();
+    if (survey.notAudio >= 0) {
+        engine::ShowError(this, merge::notAudioMessage(entries, survey));
+        return;
+    }
+    const int choice = engine::AskChoice(this, merge::mixedStreamsQuestion(entries, survey),
+                                         {tr("&Merge Anyway"), tr("&Cancel")}, 1);
+    if (choice == 0)
+        startMerge(entries, outputName, true);
 }
 
 void frmmain::connectMergeWatcher()
@@ -223,11 +251,8 @@ void frmmain::connectMergeWatcher()
             });
     connect(watcher, &merge::MergeWatcher::Succeeded, this,
             [this](int files, const QString& outputName, qint64 size) {
-                const QString name = QFileInfo(outputName).fileName();
-                const QString bytes = QLocale().formattedDataSize(size);
                 MergeBand1->ShowMessage(
-                    files == 1 ? tr("Merged 1 file into %1 (%2)").arg(name, bytes)
-                               : tr("Merged %1 files into %2 (%3)").arg(files).arg(name, bytes));
+                    merge::mergedText(files, outputName, size, Merger.Watcher.outputLength()));
             });
     connect(watcher, &merge::MergeWatcher::Stopped, this,
             [this](const QString& outputName, bool outputExisted) {
@@ -243,6 +268,7 @@ void frmmain::connectMergeWatcher()
     };
     connect(watcher, &merge::MergeWatcher::Failed, this, failed);
     connect(&Merger, &merge::MergeRunner::ScriptRefused, this, failed);
+    connect(&Merger, &merge::MergeRunner::StreamsNeedAnswer, this, &frmmain::answerStreams);
     // An outcome stays on show until the list changes.
     auto listChanged = [this] {
         if (!Merger.Watcher.isRunning())
@@ -254,6 +280,14 @@ void frmmain::connectMergeWatcher()
     connect(model, &QAbstractItemModel::rowsMoved, this, listChanged);
     connect(model, &QAbstractItemModel::modelReset, this, listChanged);
     connect(model, &QAbstractItemModel::dataChanged, this, listChanged);
+}
+
+void frmmain::setCleanMp3Join(bool on)
+{
+    if (on == Merger.cleanMp3Join)
+        return;
+    Merger.cleanMp3Join = on;
+    engine::writeSetting(QLatin1String(kCleanJoinKey), on);
 }
 
 void frmmain::Command2_Click()

@@ -54,6 +54,12 @@ public:
     // ordinary files at its place, in Add Folder's order. Sets the count label.
     void AddPaths(const QStringList& paths);
 
+    // Whether MERGE makes a clean MP3 join: one tag with chapters, a fresh header, the audio
+    // frames only. Kept between runs; off until the user turns it on.
+    bool CleanMp3Join() const { return Merger.cleanMp3Join; }
+    void setCleanMp3Join(bool on);
+    static constexpr const char* kCleanJoinKey = "merge/cleanMp3Join";
+
     // The hidden menu holder, created at the first right press on the list; null before.
     frmMerger* MenuHolder() const { return m_MenuHolder.get(); }
 
@@ -77,6 +83,7 @@ public:
     engine::CommonDialog AddFile;
     engine::CommonDialog AddFolder;
 
+    // The user's choices kept between runs; declared before the parts that read it.
     // Writes and starts the merge script; tests point it at their own folders.
     merge::MergeRunner Merger;
 
@@ -93,6 +100,11 @@ private:
     };
     // Asks for the output name and hands the list to the step; quiet on an empty list or cancel.
     void mergeList(MergeStep step);
+    void startMerge(const QStringList& entries, const QString& outputName, bool streamsAccepted);
+    // A merge held back before its script: refuses a clean join of a file without MPEG audio,
+    // or asks whether to join mixed streams anyway and, if so, merges.
+    void answerStreams(const merge::StreamSurvey& survey, const QStringList& entries,
+                       const QString& outputName);
     void connectMergeWatcher();
 
     xpcmdbutton* makeCommandButton(const QString& name, int left, int top, int width, int height);

@@ -65,13 +65,24 @@ void ProgressChannel::source(std::size_t line, std::size_t index, std::int64_t s
     lineEnded(false);
 }
 
-void ProgressChannel::bytes(std::uint64_t total)
+void ProgressChannel::numberLine(std::string_view keyword, std::uint64_t number)
 {
     if (m_fd < 0)
         return;
-    m_buffer += "bytes ";
-    append(total);
+    m_buffer += keyword;
+    m_buffer += ' ';
+    append(number);
     lineEnded(false);
+}
+
+void ProgressChannel::length(std::uint64_t milliseconds)
+{
+    numberLine("length", milliseconds);
+}
+
+void ProgressChannel::bytes(std::uint64_t total)
+{
+    numberLine("bytes", total);
 }
 
 void ProgressChannel::fail(std::size_t line, std::size_t index, std::string_view reason, int error,

@@ -8,8 +8,8 @@
 
 namespace trackfuse::cmd {
 
-// The machine lines of --progress on one descriptor: "source", "bytes", "fail", "done",
-// "stopped". Lines are gathered and written at most about every 50 ms, and at once after
+// The machine lines of --progress on one descriptor: "source", "bytes", "length", "fail",
+// "done", "stopped". Lines are gathered and written at most about every 50 ms, and at once after
 // fail, done and stopped. When the reader has gone (EPIPE or any other write error) the
 // channel falls silent and the run carries on. Paths are written as shownText gives them, so
 // a name cannot break a line or forge one.
@@ -26,6 +26,8 @@ public:
 
     void source(std::size_t line, std::size_t index, std::int64_t size, std::string_view path);
     void bytes(std::uint64_t total);
+    // How long an output's audio plays, once it is known; sent for MP3 joins only.
+    void length(std::uint64_t milliseconds);
     void fail(std::size_t line, std::size_t index, std::string_view reason, int error,
               std::string_view path);
     void done();
@@ -35,6 +37,8 @@ public:
 
 private:
     void append(std::uint64_t number);
+    // "KEYWORD NUMBER"
+    void numberLine(std::string_view keyword, std::uint64_t number);
     void lineEnded(bool urgent);
 
     int m_fd;

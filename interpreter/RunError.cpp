@@ -53,6 +53,8 @@ const char* reasonWord(FailReason reason)
         return "output";
     case FailReason::Script:
         return "script";
+    case FailReason::NotAudio:
+        return "notaudio";
     case FailReason::Io:
         break;
     }

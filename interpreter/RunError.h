@@ -16,6 +16,7 @@ enum class FailReason
     TooLong,    // a name is too long
     Output,     // the destination is refused
     Script,     // the line itself is wrong
+    NotAudio,   // a source has no MPEG audio frames to join
     Io          // anything else
 };
 

@@ -4,11 +4,14 @@
 #include "interpreter/ShownText.h"
 #include "interpreter/StopSignals.h"
 #include "interpreter/UniqueFd.h"
+#include "mpeg/InfoHeader.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <optional>
+#include <span>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,6 +39,20 @@ UniqueFd openInterruptible(int folder, const char* name, int flags = 0)
     }
 }
 
+// How long the audio that a header frame describes plays, from its frame count.
+std::optional<std::uint64_t> playingTime(std::span<const std::uint8_t> frame)
+{
+    const auto header = mpeg::parseFrameHeader(frame);
+    if (!header || header->sampleRate <= 0)
+        return std::nullopt;
+    const auto info = mpeg::readInfoHeader(frame, *header);
+    if (!info || !info->frames)
+        return std::nullopt;
+    return (*info->frames * std::uint64_t(header->samplesPerFrame()) * 1000 +
+            std::uint64_t(header->sampleRate) / 2) /
+           std::uint64_t(header->sampleRate);
+}
+
 } // namespace
 
 ScriptRunner::ScriptRunner(std::string scriptPath, std::ostream& out, std::ostream& err,
@@ -47,6 +64,8 @@ ScriptRunner::ScriptRunner(std::string scriptPath, std::ostream& out, std::ostre
     , m_progress(progress)
     , m_options(options)
 {
+    if (m_options.cleanJoin)
+        m_clean = std::make_unique<CleanJoin>();
 }
 
 int ScriptRunner::run(LineReader& lines)
@@ -217,10 +236,16 @@ void ScriptRunner::runCopy(const Command& command)
         } else if (i == 0 && !fresh) {
             // A later line that overwrites a destination starts it again.
             target.clear();
+            if (m_clean)
+                m_clean->restart(target);
             if (mend)
                 mend->restart();
         }
 
+        if (staged && m_clean)
+            throw RunError(FailReason::Script, 0, index, name,
+                           "a clean MP3 join reads files on disk, not an output of the same "
+                           "script");
         if (staged) {
             if (mend)
                 mend->giveUp();
@@ -229,6 +254,12 @@ void ScriptRunner::runCopy(const Command& command)
         }
         if (S_ISDIR(info.st_mode))
             throw RunError(FailReason::Folder, EISDIR, index, name, "is a folder, not a file");
+        if (m_clean) {
+            // Read when every line has run: the tag and header that open the output describe
+            // all of its files.
+            m_clean->add(target, name, m_lineNumber, index);
+            continue;
+        }
         // Some kernel files report size 0 yet have content; those are read to the end.
         const off_t size = S_ISREG(info.st_mode) && info.st_size > 0 ? info.st_size : -1;
         if (S_ISREG(info.st_mode))
@@ -243,11 +274,16 @@ void ScriptRunner::runCopy(const Command& command)
         target.append(fd.get(), size, name, index, [this](std::uint64_t bytes) { counted(bytes); });
         if (mend)
             mend->entryDone();
-        // The end of each source is reported, unless its last piece just was.
-        if (m_bytesReported != m_bytesRead || m_bytesRead == before) {
-            m_progress.bytes(m_bytesRead);
-            m_bytesReported = m_bytesRead;
-        }
+        sourceEnded(before);
+    }
+}
+
+void ScriptRunner::sourceEnded(std::uint64_t before)
+{
+    // The end of each source is reported, unless its last piece just was.
+    if (m_bytesReported != m_bytesRead || m_bytesRead == before) {
+        m_progress.bytes(m_bytesRead);
+        m_bytesReported = m_bytesRead;
     }
 }
 
@@ -262,7 +298,7 @@ void ScriptRunner::counted(std::uint64_t bytes)
 
 HeaderMend* ScriptRunner::mendFor(StagedFile& target, bool fresh)
 {
-    if (!m_options.mendHeaders)
+    if (!m_options.mendHeaders || m_clean)
         return nullptr;
     auto& mend = m_mends[&target];
     if (fresh || !mend)
@@ -272,9 +308,26 @@ HeaderMend* ScriptRunner::mendFor(StagedFile& target, bool fresh)
 
 void ScriptRunner::commitAll()
 {
+    if (m_clean) {
+        std::uint64_t sourceStart = 0;
+        CleanJoin::Reporter reporter;
+        reporter.reading = [this](std::size_t line) { m_lineNumber = line; };
+        reporter.source = [this, &sourceStart](std::size_t line, std::size_t index,
+                                               std::int64_t size, const std::string& name) {
+            m_progress.source(line, index, size, name);
+            sourceStart = m_bytesRead;
+        };
+        reporter.counted = [this](std::uint64_t bytes) { counted(bytes); };
+        reporter.sourceEnded = [&] { sourceEnded(sourceStart); };
+        reporter.built = [this](std::uint64_t milliseconds) { m_progress.length(milliseconds); };
+        m_clean->buildAll(reporter);
+    }
     for (const auto& [file, mend] : m_mends) {
-        if (const auto patch = mend->patch())
+        if (const auto patch = mend->patch()) {
             file->overwrite(off_t(patch->offset), patch->bytes.data(), patch->bytes.size());
+            if (const auto milliseconds = playingTime(patch->bytes))
+                m_progress.length(*milliseconds);
+        }
     }
     m_mends.clear();
     m_staging.commitAll();

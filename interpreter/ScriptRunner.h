@@ -1,5 +1,6 @@
 #pragma once
 
+#include "interpreter/CleanJoin.h"
 #include "interpreter/Command.h"
 #include "interpreter/HeaderMend.h"
 #include "interpreter/LineReader.h"
@@ -30,6 +31,9 @@ struct RunOptions
 {
     // Rewrite the header frame an MPEG output starts with to describe the whole output.
     bool mendHeaders = false;
+    // Make every output a clean MP3 join of the files its lines name (CleanJoin); no header
+    // is mended then, since every header is new.
+    bool cleanJoin = false;
 };
 
 // Runs the lines of one script as a single all-or-nothing unit: destinations change only when
@@ -54,6 +58,7 @@ private:
     void copySource(StagedFile& target, const std::string& name, std::size_t index,
                     const StagedFile* staged);
     void counted(std::uint64_t bytes);
+    void sourceEnded(std::uint64_t before);
     HeaderMend* mendFor(StagedFile& target, bool fresh);
     void commitAll();
     void discardAll();
@@ -66,6 +71,7 @@ private:
     ProgressChannel& m_progress;
     RunOptions m_options;
     StagingArea m_staging;
+    std::unique_ptr<CleanJoin> m_clean; // null unless RunOptions::cleanJoin
     std::unordered_map<StagedFile*, std::unique_ptr<HeaderMend>> m_mends;
     bool m_echoOn = true;
     std::size_t m_lineNumber = 0;

@@ -133,17 +133,28 @@ void StagedFile::append(int source, off_t sourceSize, const std::string& sourceN
         copyFailed(failure, sourceName, index, m_shownName);
 }
 
-void StagedFile::appendStaged(const StagedFile& other, const std::string& sourceName,
-                              std::size_t index, const Observer& observer)
+void StagedFile::appendRange(int source, off_t from, off_t length, const std::string& sourceName,
+                             std::size_t index, const Observer& observer)
 {
-    off_t from = 0;
     CopyFailure failure;
     const auto piece = [&](std::uint64_t bytes) {
         startWriteback();
         observer(bytes);
     };
-    if (!appendAll(other.m_fd.get(), &from, other.m_size, m_fd.get(), m_size, piece, failure))
+    if (!appendAll(source, &from, length, m_fd.get(), m_size, piece, failure))
         copyFailed(failure, sourceName, index, m_shownName);
+}
+
+void StagedFile::appendBytes(const void* bytes, std::size_t length)
+{
+    overwrite(m_size, static_cast<const std::uint8_t*>(bytes), length);
+    m_size += static_cast<off_t>(length);
+}
+
+void StagedFile::appendStaged(const StagedFile& other, const std::string& sourceName,
+                              std::size_t index, const Observer& observer)
+{
+    appendRange(other.m_fd.get(), 0, other.m_size, sourceName, index, observer);
 }
 
 void StagedFile::overwrite(off_t at, const std::uint8_t* bytes, std::size_t length)

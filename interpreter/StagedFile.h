@@ -39,6 +39,11 @@ public:
     // position. Throws RunError naming `sourceName` (source number `index`) or the destination.
     void append(int source, off_t sourceSize, const std::string& sourceName, std::size_t index,
                 const Observer& observer);
+    // Appends `length` bytes of `source` from `from`, with the kernel's copy where it can.
+    void appendRange(int source, off_t from, off_t length, const std::string& sourceName,
+                     std::size_t index, const Observer& observer);
+    // Appends bytes made in memory, such as a tag.
+    void appendBytes(const void* bytes, std::size_t length);
     // Appends what another staged file holds.
     void appendStaged(const StagedFile& other, const std::string& sourceName, std::size_t index,
                       const Observer& observer);

@@ -20,7 +20,7 @@ using namespace trackfuse::cmd;
 
 namespace {
 
-const char usage[] = "usage: trackfuse-cmd [--progress] [--mp3-header] SCRIPT\n"
+const char usage[] = "usage: trackfuse-cmd [--progress] [--mp3-header | --mp3-clean] SCRIPT\n"
                      "       trackfuse-cmd --help | --version\n";
 
 const char help[] =
@@ -39,14 +39,19 @@ const char help[] =
     "that does not end a line, and devices as sources.\n"
     "\n"
     "Options:\n"
-    "  --progress   standard output carries only machine lines (source, bytes, fail, done,\n"
-    "               stopped) instead of the script's echo text\n"
+    "  --progress   standard output carries only machine lines (source, bytes, length, fail,\n"
+    "               done, stopped) instead of the script's echo text\n"
     "  --mp3-header when an output's first source starts (after its ID3v2 tag) with a Xing,\n"
     "               Info or VBRI header frame, that frame is rewritten to describe the whole\n"
     "               output: frame and byte counts, seek table, and in a LAME tag the last\n"
     "               source's end padding, the music length and the tag's CRC. It keeps its\n"
     "               size and place; every other byte is the plain join. Outputs with a source\n"
     "               that is not MPEG audio, or of another stream, are joined unchanged\n"
+    "  --mp3-clean  each output becomes a clean MP3 join of the files its lines name: one\n"
+    "               ID3v2.4 tag (the first file's text and pictures, a chapter per file), one\n"
+    "               new Xing/Info header with a LAME tag, then every file's audio frames\n"
+    "               unchanged, in order; their tags, header frames and junk are left out.\n"
+    "               A file without MPEG audio fails the run before any output is written\n"
     "  --help       this text\n"
     "  --version    the version\n"
     "\n"
@@ -87,6 +92,7 @@ int main(int argc, char* argv[])
     const std::pair<std::string_view, bool*> switches[] = {
         {"--progress", &withProgress},
         {"--mp3-header", &options.mendHeaders},
+        {"--mp3-clean", &options.cleanJoin},
     };
     const char* scriptArgument = nullptr;
     for (int i = 1; i < argc; ++i) {

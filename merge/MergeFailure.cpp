@@ -26,6 +26,8 @@ QString why(const MergeFailure& failure)
         return tr("The file cannot be read: permission is denied.");
     case Cause::Folder:
         return tr("It is a folder, not a file.");
+    case Cause::NotAudio:
+        return tr("It is not MPEG audio, so it cannot be part of a clean MP3 join.");
     case Cause::DiskFull:
         return tr("The disk is full.");
     case Cause::NameTooLong:
@@ -63,6 +65,8 @@ MergeFailure::Cause causeOfReason(const QByteArray& reason)
         return Cause::Unreadable;
     if (reason == "folder")
         return Cause::Folder;
+    if (reason == "notaudio")
+        return Cause::NotAudio;
     if (reason == "nospace")
         return Cause::DiskFull;
     if (reason == "toolong")

@@ -13,6 +13,7 @@ struct MergeFailure
         Missing,            // a listed file is not there
         Unreadable,         // a listed file may not be read
         Folder,             // a listed name is a folder
+        NotAudio,           // a listed file has no MPEG audio, so no clean join can hold it
         DiskFull,           // the output's disk ran out of room
         NameTooLong,        // a name is longer than the system allows
         OutputRefused,      // the output cannot be made or replaced there

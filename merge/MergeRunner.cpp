@@ -29,6 +29,10 @@ MergeRunner::MergeRunner()
                 m_Pending.reset();
                 Q_EMIT ScriptRefused(message);
             });
+    connect(&m_Writer, &ScriptWriter::Held, this, [this] {
+        const PendingMerge merge = *std::exchange(m_Pending, std::nullopt);
+        Q_EMIT StreamsNeedAnswer(*m_Survey, merge.entries, merge.outputName);
+    });
 }
 
 QString MergeRunner::folderOf(const QString& fullName)
@@ -43,7 +47,8 @@ QString MergeRunner::dataFolder()
 }
 
 MergeOutcome MergeRunner::writeScript(const QStringList& entries, const QString& outputName,
-                                      const QStringList& folders, const QString& folderToMake)
+                                      const QStringList& folders, const QString& folderToMake,
+                                      const ScriptWriter::HoldFunction& hold)
 {
     MergeOutcome outcome;
     // One script is written at a time.
@@ -70,11 +75,12 @@ MergeOutcome MergeRunner::writeScript(const QStringList& entries, const QString&
     for (const QString& folder : folders)
         if (!folder.isEmpty())
             paths << QDir(folder).filePath(QLatin1String(kScriptName));
-    m_Writer.start(paths, script.text, folderToMake);
+    m_Writer.start(paths, script.text, folderToMake, hold);
     return outcome;
 }
 
-MergeOutcome MergeRunner::Merge(const QStringList& entries, const QString& outputName)
+MergeOutcome MergeRunner::Merge(const QStringList& entries, const QString& outputName,
+                                bool streamsAccepted)
 {
     // The script a merge runs is not replaced under it.
     if (Watcher.isRunning()) {
@@ -82,8 +88,17 @@ MergeOutcome MergeRunner::Merge(const QStringList& entries, const QString& outpu
         busy.error = tr("A merge is still running. Wait for it to end, or stop it first.");
         return busy;
     }
+    ScriptWriter::HoldFunction hold;
+    if (!streamsAccepted) {
+        auto survey = std::make_shared<StreamSurvey>();
+        m_Survey = survey;
+        hold = [survey, entries, clean = cleanMp3Join] {
+            *survey = surveyStreams(entries, clean);
+            return survey->needsAnswer();
+        };
+    }
     const MergeOutcome outcome =
-        writeScript(entries, outputName, {programFolder, dataFolder()}, dataFolder());
+        writeScript(entries, outputName, {programFolder, dataFolder()}, dataFolder(), hold);
     if (outcome.ok())
         m_Pending = PendingMerge{entries, outputName, QDir::currentPath()};
     return outcome;
@@ -100,7 +115,12 @@ void MergeRunner::scriptWritten(const QString& path)
         return;
     const PendingMerge merge = *std::exchange(m_Pending, std::nullopt);
     // Whether the interpreter could be started is reported by the watcher, like its outcome.
-    Watcher.start(interpreterPath, path, merge.entries, merge.outputName, merge.workingDirectory);
+    // The script stays a plain join; the interpreter makes an MP3 output's header frame describe
+    // the whole join, or builds the clean join in its place.
+    const QStringList options{cleanMp3Join ? QStringLiteral("--mp3-clean")
+                                           : QStringLiteral("--mp3-header")};
+    Watcher.start(interpreterPath, path, merge.entries, merge.outputName, merge.workingDirectory,
+                  options);
 }
 
 } // namespace merge

@@ -2,11 +2,13 @@
 
 #include "merge/MergeWatcher.h"
 #include "merge/ScriptWriter.h"
+#include "merge/StreamSurvey.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 namespace merge {
@@ -40,10 +42,17 @@ public:
     // user's data folder, whoever runs it (root can write /usr/bin).
     QString programFolder;
 
+    // MERGE makes a clean MP3 join: one tag with chapters, a fresh header, the audio frames.
+    bool cleanMp3Join = false;
+
     // Follows the merge that Merge started; one merge runs at a time.
     MergeWatcher Watcher;
 
-    MergeOutcome Merge(const QStringList& entries, const QString& outputName);
+    // Before its script is written, Merge reads each entry's first frame; mixed streams, and
+    // for a clean join a file without MPEG audio, hold the script back and are reported by
+    // StreamsNeedAnswer. streamsAccepted: the user has agreed to join these streams.
+    MergeOutcome Merge(const QStringList& entries, const QString& outputName,
+                       bool streamsAccepted = false);
     MergeOutcome Generate(const QStringList& entries, const QString& outputName);
 
     // A script is being written; for a merge, the interpreter starts once it is.
@@ -56,10 +65,14 @@ public:
 
 Q_SIGNALS:
     void ScriptRefused(const QString& message);
+    // A merge was held back before its script was written; see StreamSurvey.
+    void StreamsNeedAnswer(const merge::StreamSurvey& survey, const QStringList& entries,
+                           const QString& outputName);
 
 private:
     MergeOutcome writeScript(const QStringList& entries, const QString& outputName,
-                             const QStringList& folders, const QString& folderToMake);
+                             const QStringList& folders, const QString& folderToMake,
+                             const ScriptWriter::HoldFunction& hold = {});
     void scriptWritten(const QString& path);
 
     ScriptWriter m_Writer;
@@ -71,6 +84,8 @@ private:
         QString workingDirectory;
     };
     std::optional<PendingMerge> m_Pending;
+    // Filled on the writing thread, read once it has ended.
+    std::shared_ptr<StreamSurvey> m_Survey;
 };
 
 } // namespace merge

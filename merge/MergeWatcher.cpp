@@ -57,7 +57,7 @@ MergeWatcher::MergeWatcher(QObject* parent)
 
 void MergeWatcher::start(const QString& interpreter, const QString& scriptPath,
                          const QStringList& entries, const QString& outputName,
-                         const QString& workingDirectory)
+                         const QString& workingDirectory, const QStringList& options)
 {
     m_interpreter = interpreter;
     m_outputName = outputName;
@@ -65,6 +65,7 @@ void MergeWatcher::start(const QString& interpreter, const QString& scriptPath,
     m_failureSeen = false;
     m_failure = {};
     m_progress = {};
+    m_outputLength = -1;
     m_progress.count = static_cast<int>(entries.size());
     m_sizes.clear();
     m_sizes.reserve(entries.size());
@@ -79,10 +80,7 @@ void MergeWatcher::start(const QString& interpreter, const QString& scriptPath,
     }
     m_sinceReport.start();
     Q_EMIT ProgressChanged(m_progress);
-    // The script stays a plain join; the interpreter also makes an MP3 output's header frame
-    // describe the whole join.
-    m_process.start(interpreter,
-                    {QStringLiteral("--progress"), QStringLiteral("--mp3-header"), scriptPath},
+    m_process.start(interpreter, QStringList{QStringLiteral("--progress")} << options << scriptPath,
                     workingDirectory);
 }
 
@@ -110,6 +108,9 @@ void MergeWatcher::apply(const ProgressLine& line)
             setSize(m_progress.entry,
                     std::max(m_sizes.at(m_progress.entry - 1), m_progress.done - m_entryStart));
         break;
+    case ProgressLine::Kind::Length:
+        m_outputLength = line.value;
+        return;
     case ProgressLine::Kind::Fail:
         if (!m_failureSeen) {
             m_failureSeen = true;

@@ -41,13 +41,17 @@ public:
 
     explicit MergeWatcher(QObject* parent = nullptr);
 
+    // options go to the interpreter after --progress, before the script's path.
     void start(const QString& interpreter, const QString& scriptPath, const QStringList& entries,
-               const QString& outputName, const QString& workingDirectory);
+               const QString& outputName, const QString& workingDirectory,
+               const QStringList& options = {});
     bool isRunning() const { return m_process.isRunning(); }
     // Whether the output of the merge started last was there before it.
     bool outputExisted() const { return m_outputExisted; }
     QString outputName() const { return m_outputName; }
     const MergeProgress& progress() const { return m_progress; }
+    // How long the output's audio plays in milliseconds, when the interpreter said; else -1.
+    qint64 outputLength() const { return m_outputLength; }
     // Asks the interpreter to stop; it removes what it staged and the outcome is Stopped.
     void stop();
 
@@ -77,6 +81,7 @@ private:
     QString m_interpreter;
     QString m_outputName;
     bool m_outputExisted = false;
+    qint64 m_outputLength = -1;
     bool m_failureSeen = false;
     MergeFailure m_failure;
 };

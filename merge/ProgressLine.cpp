@@ -53,6 +53,9 @@ ProgressLine parseProgressLine(const QByteArray& text)
     } else if (keyword == "bytes") {
         if (takeNumber(rest, parsed.value) && parsed.value >= 0 && rest.isEmpty())
             parsed.kind = ProgressLine::Kind::Bytes;
+    } else if (keyword == "length") {
+        if (takeNumber(rest, parsed.value) && parsed.value >= 0 && rest.isEmpty())
+            parsed.kind = ProgressLine::Kind::Length;
     } else if (keyword == "fail") {
         if (takeCount(rest, parsed.line) && takeCount(rest, parsed.source)) {
             parsed.reason = takeField(rest);

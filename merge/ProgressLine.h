@@ -13,6 +13,7 @@ struct ProgressLine
         Unknown, // not a line of the channel; ignored
         Source,  // "source L K SIZE PATH": line L begins reading its K-th source
         Bytes,   // "bytes N": bytes read from sources on disk so far
+        Length,  // "length MS": an MP3 output's audio plays MS milliseconds
         Fail,    // "fail L K REASON ERRNO PATH": line L failed on source K (0: the destination)
         Done,    // "done": every output is in place
         Stopped, // "stopped": a stop signal was handled, staged data removed
@@ -21,7 +22,7 @@ struct ProgressLine
     Kind kind = Kind::Unknown;
     int line = 0;
     int source = 0;
-    qint64 value = 0; // the size for Source, the byte count for Bytes
+    qint64 value = 0; // the size for Source, the byte count for Bytes, milliseconds for Length
     QByteArray reason;
     int error = 0;
     QString path;

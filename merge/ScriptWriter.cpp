@@ -34,7 +34,7 @@ void ScriptWriter::setWriteFunction(WriteFunction write)
 }
 
 void ScriptWriter::start(const QStringList& paths, const QByteArray& bytes,
-                         const QString& folderToMake)
+                         const QString& folderToMake, const HoldFunction& hold)
 {
     Q_ASSERT(!m_Writing);
     if (m_Thread)
@@ -43,9 +43,14 @@ void ScriptWriter::start(const QStringList& paths, const QByteArray& bytes,
     m_Path.clear();
     m_Tried.clear();
     m_Reason.clear();
+    m_Held = false;
     const WriteFunction write =
         writeFunction() ? writeFunction() : WriteFunction(writeFileAtomically);
-    m_Thread.reset(QThread::create([this, paths, bytes, write, folderToMake] {
+    m_Thread.reset(QThread::create([this, paths, bytes, write, folderToMake, hold] {
+        if (hold && hold()) {
+            m_Held = true;
+            return;
+        }
         if (!folderToMake.isEmpty())
             QDir().mkpath(folderToMake);
         for (const QString& path : paths) {
@@ -66,7 +71,9 @@ void ScriptWriter::finish()
 {
     m_Thread->wait();
     m_Writing = false;
-    if (m_Path.isEmpty())
+    if (m_Held)
+        Q_EMIT Held();
+    else if (m_Path.isEmpty())
         Q_EMIT Refused(m_Tried, m_Reason);
     else
         Q_EMIT Written(m_Path);

@@ -27,9 +27,12 @@ public:
     // Waits for a write still under way, so that nothing outlives the writer half-done.
     ~ScriptWriter() override;
 
+    // Runs on the writing thread first; true holds the script back (Held instead of Written).
+    using HoldFunction = std::function<bool()>;
+
     // folderToMake, when given, is made first where it is missing (the user's data folder).
     void start(const QStringList& paths, const QByteArray& bytes,
-               const QString& folderToMake = QString());
+               const QString& folderToMake = QString(), const HoldFunction& hold = {});
     bool isWriting() const { return m_Writing; }
 
     // Stands in for the file system in tests; an empty function restores the real one.
@@ -39,6 +42,8 @@ Q_SIGNALS:
     void Written(const QString& path);
     // The last path tried, and the reason it gave.
     void Refused(const QString& path, const QString& reason);
+    // The hold function kept the script back; nothing was written.
+    void Held();
 
 private:
     void finish();
@@ -49,6 +54,7 @@ private:
     QString m_Path;
     QString m_Tried;
     QString m_Reason;
+    bool m_Held = false;
 };
 
 } // namespace merge

@@ -233,14 +233,18 @@ void TestInterpreterProgress::commandLine_data()
                              << "^trackfuse-cmd \\d+\\.\\d+(\\.\\d+)*\\n$";
     QTest::newRow("help names the exit codes")
         << QStringList{"--help"} << 0
-        << "usage: trackfuse-cmd \\[--progress\\] \\[--mp3-header\\] SCRIPT[\\s\\S]*"
+        << "usage: trackfuse-cmd \\[--progress\\] \\[--mp3-header \\| --mp3-clean\\] "
+           "SCRIPT[\\s\\S]*"
            "\\n  --mp3-header [\\s\\S]*"
+           "\\n  --mp3-clean [\\s\\S]*"
            "\\n  3  stopped by SIGTERM, SIGINT or SIGHUP";
     QTest::newRow("no script") << QStringList{} << 2 << "^$";
     QTest::newRow("unknown option") << QStringList{"--fast", "x.bat"} << 2 << "^$";
     QTest::newRow("option given twice")
         << QStringList{"--mp3-header", "--mp3-header", "x.bat"} << 2 << "^$";
     QTest::newRow("option after the script") << QStringList{"x.bat", "--mp3-header"} << 2 << "^$";
+    QTest::newRow("clean join given twice")
+        << QStringList{"--mp3-clean", "--mp3-clean", "x.bat"} << 2 << "^$";
     QTest::newRow("two scripts") << QStringList{"x.bat", "y.bat"} << 2 << "^$";
 }
 

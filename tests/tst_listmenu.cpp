@@ -3,10 +3,12 @@
 #include "engine/InputBox.h"
 #include "engine/ListBox.h"
 #include "engine/PopupMenu.h"
+#include "engine/Settings.h"
 #include "tests/ExitChild.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -131,7 +133,21 @@ class tst_listmenu : public QObject
 {
     Q_OBJECT
 
+    // The window reads and writes the user's choices; this run keeps its own, apart from the
+    // user's and from other tests running beside it.
+    QTemporaryDir m_Config;
+
+    QString settingsFile() const { return m_Config.filePath("Trackfuse/Trackfuse.conf"); }
+
 private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_Config.isValid());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_Config.path()));
+        // The settings file is named after the program, as in the real one.
+        QCoreApplication::setApplicationName(QStringLiteral("Trackfuse"));
+    }
+
     void menuStructure_data()
     {
         QTest::addColumn<QString>("menuName");
@@ -160,7 +176,9 @@ private Q_SLOTS:
                                             "Line4|-|",
                                             "menuRemFile|&Remove File|Ctrl+R",
                                             "menuRemAll|Remove All|Del",
-                                            "line3|-|"};
+                                            "line3|-|",
+                                            "menuCleanJoin|Clean MP3 join (one tag, chapters)|",
+                                            "line7|-|"};
     }
     void menuStructure()
     {
@@ -240,6 +258,35 @@ private Q_SLOTS:
     }
 
     // Without the seam, the real menu opens at the cursor and a chosen entry runs after it closed.
+    // The clean join is off until chosen; the choice shows as a check mark, reaches the merge
+    // and is there again in the next run, as the next window reads it.
+    void cleanJoinChoiceIsKept()
+    {
+        QFile::remove(settingsFile());
+        for (const bool on : {true, false}) {
+            {
+                Fixture f({"/m/a.mp3"}, 0);
+                QCOMPARE(f.window.CleanMp3Join(), !on);
+                QCOMPARE(f.window.Merger.cleanMp3Join, !on);
+                Person person;
+                person.choice = "menuCleanJoin";
+                rightPress(f.window);
+                QVERIFY(f.window.MenuHolder()->menuCleanJoin->isCheckable());
+                QCOMPARE(f.window.MenuHolder()->menuCleanJoin->isChecked(), on);
+                QCOMPARE(f.window.Merger.cleanMp3Join, on);
+                // The list is left alone.
+                QCOMPARE(f.window.lstFiles->entries(), QStringList{"/m/a.mp3"});
+            }
+            engine::finishSettingsWrites();
+            QVERIFY(QFile::exists(settingsFile()));
+            Fixture next({}, -1);
+            QCOMPARE(next.window.CleanMp3Join(), on);
+            Person person;
+            rightPress(next.window);
+            QCOMPARE(next.window.MenuHolder()->menuCleanJoin->isChecked(), on);
+        }
+    }
+
     void realPopupAtTheCursor()
     {
         Fixture f({"/m/a.mp3", "/m/b.mp3", "/m/c.mp3"}, 1);
@@ -253,7 +300,7 @@ private Q_SLOTS:
             wasVisible = menu->isVisible();
             shownAt = menu->pos();
             firstLineShown = lineDrawn(*menu, f.window.MenuHolder()->Line1);
-            lastLineShown = lineDrawn(*menu, f.window.MenuHolder()->line3);
+            lastLineShown = lineDrawn(*menu, f.window.MenuHolder()->line7);
             // The letter marked in "Move &Up" chooses the entry.
             QTest::keyClick(menu, Qt::Key_U);
         });

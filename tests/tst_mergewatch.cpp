@@ -1,4 +1,5 @@
 #include "merge/MergeFailure.h"
+#include "merge/MergeRunner.h"
 #include "merge/MergeWatcher.h"
 #include "merge/ProgressLine.h"
 
@@ -75,6 +76,8 @@ private Q_SLOTS:
         QTest::newRow("UTF-8 path")
             << QByteArray("source 3 1 5 /m/J\xc3\xb3ga.mp3") << Kind::Source << 3 << 1 << qint64(5)
             << QByteArray() << QString::fromUtf8("/m/J\xc3\xb3ga.mp3");
+        QTest::newRow("length") << QByteArray("length 3733210") << Kind::Length << 0 << 0
+                                << qint64(3733210) << QByteArray() << "";
         QTest::newRow("done") << QByteArray("done") << Kind::Done << 0 << 0 << qint64(0)
                               << QByteArray() << "";
         QTest::newRow("stopped") << QByteArray("stopped") << Kind::Stopped << 0 << 0 << qint64(0)
@@ -92,6 +95,9 @@ private Q_SLOTS:
                                              "fail 3 1",
                                              "fail 3 1 missing x /a",
                                              "done now",
+                                             "length",
+                                             "length -1",
+                                             "length 5 s",
                                              "SOURCE 3 1 5 /a"};
         for (const QByteArray& text : malformed)
             QTest::newRow(("ignored: " + text).constData())
@@ -140,6 +146,10 @@ private Q_SLOTS:
             << QByteArray("output") << 3 << 0 << out << false << 0
             << QStringList{"writing the output file", "cannot be made or replaced",
                            "No output file was made"};
+        QTest::newRow("not MPEG audio")
+            << QByteArray("notaudio") << 5 << 2 << "/m/notes.txt" << false
+            << QStringList{"entry 3 of the list", "/m/notes.txt", "not MPEG audio",
+                           "clean MP3 join", "No output file was made"};
         QTest::newRow("unknown reason word") << QByteArray("weird") << 4 << 2 << "/m/b.mp3" << false
                                              << 0 << QStringList{"entry 2", "read or write error"};
         // The system's error number, as the channel gives it, adds its own plain words.
@@ -265,23 +275,40 @@ private Q_SLOTS:
         QCOMPARE(succeeded.size() + failed.size() + stopped.size(), 1);
     }
 
+    // The merge runs the interpreter with the header mend, or with the clean join when the
+    // user chose it.
+    void startsTheInterpreterWithItsOptions_data()
+    {
+        QTest::addColumn<bool>("clean");
+        QTest::addColumn<QString>("option");
+        QTest::newRow("header mend") << false << "--mp3-header";
+        QTest::newRow("clean join") << true << "--mp3-clean";
+    }
     void startsTheInterpreterWithItsOptions()
     {
+        QFETCH(bool, clean);
+        QFETCH(QString, option);
         const QString output = path("joined.mp3");
         const QString arguments = path("arguments");
         qputenv("OUT", QFile::encodeName(output));
         qputenv("ARGUMENTS", QFile::encodeName(arguments));
-        QVERIFY(writeFile(path("a"), "AAAA"));
-        merge::MergeWatcher watcher;
-        QSignalSpy succeeded(&watcher, &merge::MergeWatcher::Succeeded);
-        watcher.start(fakeInterpreter("options", "printf '%s\\n' \"$@\" > \"$ARGUMENTS\"\n"
-                                                 "printf AAAA > \"$OUT\"\necho done\n"),
-                      path("s.bat"), {path("a")}, output, m_Dir.path());
+        // Three MPEG-1 Layer III frames of silence at 128 kbit/s: MPEG audio to the check
+        // that runs before a clean join's script is written.
+        const QByteArray frame = QByteArray("\xff\xfb\x90\x00", 4) + QByteArray(413, '\0');
+        QVERIFY(writeFile(path("a"), frame.repeated(3)));
+        merge::MergeRunner runner;
+        runner.programFolder = m_Dir.path();
+        runner.interpreterPath =
+            fakeInterpreter("options", "printf '%s\\n' \"$@\" > \"$ARGUMENTS\"\n"
+                                       "printf AAAA > \"$OUT\"\necho done\n");
+        runner.cleanMp3Join = clean;
+        QSignalSpy succeeded(&runner.Watcher, &merge::MergeWatcher::Succeeded);
+        QVERIFY(runner.Merge({path("a")}, output).ok());
         QTRY_COMPARE_WITH_TIMEOUT(succeeded.size(), 1, 20000);
         QFile file(arguments);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts),
-                 QStringList({"--progress", "--mp3-header", path("s.bat")}));
+                 QStringList({"--progress", option, path("Trackfuse.bat")}));
     }
 
     void reportsInterpreterThatCannotStart()

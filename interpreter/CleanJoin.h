@@ -1,0 +1,61 @@
+#pragma once
+
+#include "interpreter/StagedFile.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace trackfuse::cmd {
+
+// The clean MP3 join: each output becomes one ID3v2.4 tag with a chapter per file, one fresh
+// header frame for the whole stream, and the files' audio frames, copied unchanged and in
+// order. The script's copy lines only name the files; an output is built once every line has
+// run, when all of its files are known, and before anything is committed.
+class CleanJoin
+{
+public:
+    struct Reporter
+    {
+        // A file of script line `line` is about to be read: failures from here on are its.
+        std::function<void(std::size_t line)> reading;
+        // A file begins to be copied: its line, its place on the line, size and name.
+        std::function<void(std::size_t line, std::size_t index, std::int64_t size,
+                           const std::string& name)>
+            source;
+        // Bytes of the files dealt with, counting what is left out as well as what is copied.
+        std::function<void(std::uint64_t bytes)> counted;
+        // The file begun last is done.
+        std::function<void()> sourceEnded;
+        // One output is built: how long its audio plays, in milliseconds.
+        std::function<void(std::uint64_t milliseconds)> built;
+    };
+
+    // `name` is the next file of `target`, from source `index` of script line `line`.
+    void add(StagedFile& target, const std::string& name, std::size_t line, std::size_t index);
+    // A later line starts `target` again.
+    void restart(StagedFile& target);
+    // Builds every output named so far into its staged file, in the order they were first
+    // named, and forgets them. Throws RunError or StopRequested.
+    void buildAll(const Reporter& reporter);
+
+private:
+    struct Entry
+    {
+        std::string name;
+        std::size_t line = 0;
+        std::size_t index = 0;
+    };
+    using Plan = std::pair<StagedFile*, std::vector<Entry>>;
+
+    std::vector<Entry>& planFor(StagedFile& target);
+    static void build(StagedFile& target, const std::vector<Entry>& entries,
+                      const Reporter& reporter);
+
+    std::vector<Plan> m_plans;
+};
+
+} // namespace trackfuse::cmd

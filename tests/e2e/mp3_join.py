@@ -1,0 +1,127 @@
+#!/usr/bin/env python3
+"""MP3 joins through the real window on a private Xvfb display with real X input: the clean
+join chosen in the list's pop-up menu (its check mark kept in the settings file, the output's
+chapters and frames checked with ffprobe and ffmpeg), and the question about mixed streams,
+answered Cancel (nothing is written) and then Merge Anyway (the join is made).
+
+Usage: mp3_join.py TRACKFUSE [--wm openbox|none]"""
+
+import argparse
+import json
+import os
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import driver  # noqa: E402
+from driver import check  # noqa: E402
+
+
+def wait_for(what, probe):
+    return driver.wait_for(probe, "timed out waiting for " + what)
+
+
+def lame(work, name, switches):
+    wav = os.path.join(work, name + ".wav")
+    subprocess.run(["ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                    "sine=frequency=440:duration=2", "-ac", "2", wav], check=True)
+    subprocess.run(["lame", "--quiet", *switches, wav, os.path.join(work, name)], check=True)
+    os.remove(wav)
+    return os.path.join(work, name)
+
+
+def frame_sums(path):
+    out = subprocess.run(["ffmpeg", "-v", "error", "-i", path, "-map", "0:a", "-c", "copy",
+                          "-f", "framemd5", "-"], capture_output=True, text=True).stdout
+    # Size and checksum only: the first frame's side data (the samples to skip) is the file's.
+    return [",".join(line.split(",")[4:6]) for line in out.splitlines()
+            if line and not line.startswith("#")]
+
+
+def chapters(path):
+    out = subprocess.run(["ffprobe", "-v", "error", "-show_chapters", "-of", "json", path],
+                         capture_output=True, text=True).stdout
+    return [c.get("tags", {}).get("title") for c in json.loads(out or "{}").get("chapters", [])]
+
+
+def other_window(session, known):
+    fresh = [w for w in session.visible("--name", "^Trackfuse$") if w not in known]
+    return fresh[-1] if fresh else None
+
+
+def run(session, trackfuse):
+    work = session.work
+    music = os.path.join(work, "music")
+    out = os.path.join(work, "out")
+    os.makedirs(music)
+    os.makedirs(out)
+    first = lame(music, "first.mp3", ["-b", "128", "--tt", "Alpha"])
+    second = lame(music, "second.mp3", ["-V", "2"])
+    low = lame(music, "low.mp3", ["--resample", "22.05", "-b", "32"])
+
+    session.start_display()
+    if session.args.wm == "openbox":
+        session.start_window_manager()
+    session.app_log = os.path.join(work, "trackfuse.log")
+    session.start([trackfuse], env=session.env, cwd=work, log=session.app_log)
+    main = session.find_window("^Trackfuse$")
+    x, y, _, _ = session.wait_geometry(main, lambda g: g[2:] == (driver.WINDOW_W,
+                                                                 driver.WINDOW_H))
+    add_file = (x + 16 + 40, y + 40 + 16)
+    merge = (x + 184 + 36, y + 40 + 16)
+    in_list = (x + 300, y + 88 + 150)
+
+    for path in (first, second):
+        session.click(*add_file)
+        session.answer_dialog("Add File", path)
+
+    # The clean join is the menu's last entry: Up from the top wraps round to it.
+    session.popup_menu(*in_list, ["Up", "Return"])
+    settings = os.path.join(session.env["HOME"], ".config", "Trackfuse", "Trackfuse.conf")
+
+    def chosen():
+        if not os.path.exists(settings):
+            return False
+        with open(settings) as f:
+            return "cleanMp3Join=true" in f.read()
+
+    wait_for("the choice in the settings file", chosen)
+    check(True, "the clean join chosen in the pop-up menu is kept in the settings file")
+
+    session.click(*merge)
+    session.answer_dialog("Output Path", os.path.join(out, "clean.mp3"))
+    clean = os.path.join(out, "clean.mp3")
+    wait_for("the clean join", lambda: os.path.exists(clean) and chapters(clean))
+    check(chapters(clean) == ["Alpha", "second"],
+          "the clean join has a chapter per file, titled by its tag or its name")
+    check(frame_sums(clean) == frame_sums(first) + frame_sums(second),
+          "the clean join holds the files' frames in order")
+
+    # Mixed streams: the question comes before any script is written.
+    session.click(*add_file)
+    session.answer_dialog("Add File", low)
+    for answer, name in (("alt+c", "cancelled.mp3"), ("alt+m", "mixed.mp3")):
+        session.click(*merge)
+        session.answer_dialog("Output Path", os.path.join(out, name))
+        box = wait_for("the question about mixed streams", lambda: other_window(session, {main}))
+        session.x("xdotool", "windowactivate", "--sync", box)
+        session.key(answer)
+        wait_for("the question to close", lambda: other_window(session, {main}) is None)
+        if answer == "alt+c":
+            check(sorted(os.listdir(out)) == ["clean.mp3"],
+                  "Cancel on the mixed-stream question writes nothing")
+    mixed = os.path.join(out, "mixed.mp3")
+    wait_for("the mixed join", lambda: os.path.exists(mixed) and len(chapters(mixed)) == 3)
+    check(frame_sums(mixed) == frame_sums(first) + frame_sums(second) + frame_sums(low),
+          "Merge Anyway joins the mixed streams")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("trackfuse")
+    parser.add_argument("--wm", choices=["openbox", "none"], default="openbox")
+    return driver.run_main(run, parser.parse_args(), "trackfuse-e2e-mp3-")
+
+
+if __name__ == "__main__":
+    sys.exit(main())
