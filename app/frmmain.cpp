@@ -1,6 +1,5 @@
 #include "app/frmmain.h"
 
-#include "engine/Settings.h"
 
 #include "app/FolderText.h"
 #include "app/Resources.h"
