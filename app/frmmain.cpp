@@ -1,6 +1,5 @@
 #include "app/frmmain.h"
 
-
 #include "app/FolderText.h"
 #include "app/Resources.h"
 #include "app/StopQuestion.h"
