@@ -8,6 +8,7 @@
 #include "controls/buttons/xpcmdbutton.h"
 #include "controls/buttons/xptopbuttons.h"
 #include "controls/frame/xp_canvas.h"
+#include "engine/ChoiceBox.h"
 #include "engine/Cursor.h"
 #include "engine/FolderListing.h"
 #include "engine/ListBox.h"
