@@ -49,6 +49,9 @@ QString entryName(const QStringList& entries, int index)
 
 std::optional<FrameHeader> firstAudioFrame(const QString& path)
 {
+    // Only regular files are looked into: a pipe would hold the survey until its writer came.
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;

@@ -147,7 +147,7 @@ private Q_SLOTS:
             << QStringList{"writing the output file", "cannot be made or replaced",
                            "No output file was made"};
         QTest::newRow("not MPEG audio")
-            << QByteArray("notaudio") << 5 << 2 << "/m/notes.txt" << false
+            << QByteArray("notaudio") << 5 << 2 << "/m/notes.txt" << false << 0
             << QStringList{"entry 3 of the list", "/m/notes.txt", "not MPEG audio",
                            "clean MP3 join", "No output file was made"};
         QTest::newRow("unknown reason word") << QByteArray("weird") << 4 << 2 << "/m/b.mp3" << false
