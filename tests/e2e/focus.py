@@ -145,7 +145,8 @@ def run(session, trackfuse):
     # A merge onto a listed file is refused with a message box.
     def merge_onto_listed():
         session.key("alt+m")
-        session.answer_dialog("^Output Path$", os.path.join(music, "a.mp3"))
+        # The file exists, so the replace question comes first; Yes leads to the refusal.
+        session.answer_dialog("^Output Path$", os.path.join(music, "a.mp3"), replace=True)
 
     # The file dialog's completion pop-up is the program's too; the message box is the big one.
     message = steps.open_dialog(
