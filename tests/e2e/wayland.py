@@ -238,8 +238,12 @@ def run(session, trackfuse):
         lambda: (lambda shot: shot if differing(empty, shot, [box, panel]) > 2000 else None)(
             session.screenshot("dialog")), "Output Path did not appear")
     session.x("xdotool", "type", "--delay", "15", os.path.join(music, "a.mp3"))
-    after_dialog(lambda: session.key("Return"), ["Return"], "the message box", empty,
-                 output_path)
+    # The file exists, so the replace question comes first; Yes leads to the refusal.
+    session.key("Return")
+    question = wait_for(
+        lambda: (lambda shot: shot if differing(output_path, shot, [box, panel]) > 2000 else None)(
+            session.screenshot("question")), "the replace question did not appear")
+    after_dialog(lambda: session.key("y"), ["Return"], "the message box", empty, question)
 
     # Exit with the Exit button: one click ends the program, the window having its keyboard
     # and pointer back since the last dialog closed.
