@@ -144,7 +144,7 @@ ok "apt-get install ./$(basename "$deb")"
 # be able to read this checkout (a home folder of mode 0700), so the driver goes to /tmp first.
 drivers=$(mktemp -d /tmp/trackfuse-drivers-XXXXXX)
 trap 'rm -rf "$unpacked" "$drivers"' EXIT
-cp "$root/tests/e2e/driver.py" "$root/tests/e2e/cmdline.py" "$drivers/"
+cp "$root/tests/e2e/driver.py" "$root/tests/e2e/postmortem.py" "$root/tests/e2e/cmdline.py" "$drivers/"
 chmod 755 "$drivers"
 chmod 644 "$drivers"/*.py
 status=0

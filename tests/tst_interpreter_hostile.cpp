@@ -408,6 +408,10 @@ void TestInterpreterHostile::descriptorLimits_data()
 
 void TestInterpreterHostile::descriptorLimits()
 {
+#ifdef __SANITIZE_ADDRESS__
+    // The sanitizers' runtime needs descriptors of its own; the normal build runs this test.
+    QSKIP("a descriptor limit this low starves the sanitizers' runtime");
+#endif
     QFETCH(QString, limit);
     QFETCH(int, exitCode);
     QFETCH(QByteArray, message);
@@ -434,6 +438,11 @@ void TestInterpreterHostile::descriptorLimits()
 
 void TestInterpreterHostile::killedWithoutUnnamedFiles()
 {
+#ifdef __SANITIZE_ADDRESS__
+    // The shim would have to be preloaded before the sanitizers' runtime; the normal build
+    // runs this test.
+    QSKIP("a preloaded shim cannot come before the sanitizers' runtime");
+#endif
     // Where staged files must have a name from the start, a killed run leaves one; the next
     // run in that folder removes it, but never the file of a run that is still going.
     QTemporaryDir temp;
