@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # What --mp3-header costs. One 20 MiB MP3 is encoded with lame and copied 100 times; the same
-# merge script joins them with the header mend on and off, side by side in one hyperfine run,
-# and the ratio of medians is printed. Then the peak memory (maximum resident set, from
+# merge script joins them with the header mend on and off, in turns, and the median of the
+# pairs' ratios is printed; again with sources whose header frames cannot be trusted. Then the peak memory (maximum resident set, from
 # /usr/bin/time -v) with the mend on and off for a 10-hour file (frames of the same encoding
 # repeated) joined with a short one, and for 32,767 small MP3 files.
 # Needs about 5 GiB free beside $TMPDIR.
@@ -11,8 +11,8 @@ set -euo pipefail
 . "$(dirname "$(realpath "$0")")/mp3_bench_common.sh"
 
 cmd=$(realpath "${1:-build/trackfuse-cmd}")
-runs=${2:-5}
-bench_start trackfuse-mp3bench hyperfine jq lame ffmpeg ffprobe
+runs=${2:-9}
+bench_start trackfuse-mp3bench lame ffmpeg ffprobe python3
 cd "$work"
 
 # About 20 MiB: 530 s at 320 kbps, a tone with noise so the encoder has work to keep.
@@ -23,24 +23,50 @@ rm tone.wav
 ffmpeg -v error -f lavfi -i "sine=frequency=660:duration=1" -ac 2 short.wav
 lame --quiet -b 128 short.wav short.mp3
 
-# compare LABEL SCRIPT: the script with the mend on and off side by side, and the ratio.
+# compare LABEL SCRIPT: the script with the mend on and off, run in turns so that both meet the
+# same load, and the median of each pair's ratio, for the wall time and the processor time.
 compare() {
-    local label=$1 script=$2 json=$2.json
-    hyperfine --style basic --warmup 1 --runs "$runs" --export-json "$json" \
-        --command-name "mend on, $label" "'$cmd' --mp3-header $script > /dev/null" \
-        --command-name "mend off, $label" "'$cmd' $script > /dev/null"
-    # On a shared machine the processor time (user and system) varies less than the wall time.
-    jq -r --arg name "$label" '(.results[0].median) as $on | (.results[1].median) as $off |
-        (.results[0].user + .results[0].system) as $cpuOn |
-        (.results[1].user + .results[1].system) as $cpuOff |
-        "\($name): mend on median \($on * 1000 | floor) ms, off \($off * 1000 | floor) ms, ratio \(($on / $off) * 1000 | round / 1000); processor time on \($cpuOn * 1000 | floor) ms, off \($cpuOff * 1000 | floor) ms, ratio \(($cpuOn / $cpuOff) * 1000 | round / 1000)"' \
-        "$json" | tee -a summary
+    local label=$1 script=$2 i
+    "$cmd" --mp3-header "$script" >/dev/null # warm-up: the sources into the page cache
+    : >times
+    for ((i = 0; i < runs; i++)); do
+        # Each pair in the other order than the last: the second run of a pair replaces an
+        # output the first has just written, and neither mode should always be second.
+        local order=(on off)
+        ((i % 2)) && order=(off on)
+        for mode in "${order[@]}"; do
+            if [ "$mode" = on ]; then
+                /usr/bin/time -a -o times -f "on %e %U %S" "$cmd" --mp3-header "$script" >/dev/null
+            else
+                /usr/bin/time -a -o times -f "off %e %U %S" "$cmd" "$script" >/dev/null
+            fi
+        done
+    done
+    python3 - "$label" times <<'PY' | tee -a summary
+import statistics, sys
+label, path = sys.argv[1:]
+runs = {"on": [], "off": []}
+for line in open(path):
+    mode, wall, user, system = line.split()
+    runs[mode].append((float(wall), float(user) + float(system)))
+def median(mode, field):
+    return statistics.median(run[field] for run in runs[mode])
+def ratio(field):
+    return statistics.median(on[field] / max(off[field], 0.001) for on, off in zip(runs["on"], runs["off"]))
+print(f"{label}: mend on median {median('on', 0) * 1000:.0f} ms, off {median('off', 0) * 1000:.0f} ms, "
+      f"ratio {ratio(0):.3f}; processor time on {median('on', 1) * 1000:.0f} ms, "
+      f"off {median('off', 1) * 1000:.0f} ms, ratio {ratio(1):.3f} (medians of {len(runs['on'])} pairs)")
+PY
 }
 
 mkdir hundred
 for ((i = 0; i < 100; i++)); do cp big.mp3 "$(printf 'hundred/track %03d.mp3' "$i")"; done
 write_script "$work/hundred.mp3" hundred/*.mp3 >hundred.bat
 compare "100 x 20 MiB" hundred.bat
+# Cut short by 1000 bytes each, their header frames no longer agree with them, and every
+# frame is read: what sources without a trustworthy header cost.
+for source in hundred/*.mp3; do truncate -s -1000 "$source"; done
+compare "100 x 20 MiB, every frame read" hundred.bat
 rm -rf hundred hundred.mp3
 
 # peak LABEL SCRIPT: maximum resident set in KiB with the mend on and off.

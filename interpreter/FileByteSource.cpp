@@ -6,16 +6,10 @@
 
 namespace trackfuse::cmd {
 
-namespace {
-
-constexpr std::size_t bufferSize = std::size_t{1} << 20;
-
-} // namespace
-
-FileByteSource::FileByteSource(int fd, std::uint64_t size)
+FileByteSource::FileByteSource(int fd, std::uint64_t size, std::size_t bufferBytes)
     : m_fd(fd)
     , m_size(size)
-    , m_capacity(std::size_t(std::min<std::uint64_t>(bufferSize, size)))
+    , m_capacity(std::size_t(std::min<std::uint64_t>(bufferBytes, size)))
 {
     // Small files, most of a long list, get a buffer of their own size.
     m_buffer.reset(new std::uint8_t[m_capacity]);

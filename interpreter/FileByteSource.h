@@ -12,7 +12,8 @@ namespace trackfuse::cmd {
 class FileByteSource : public mpeg::ByteSource
 {
 public:
-    FileByteSource(int fd, std::uint64_t size);
+    // `bufferBytes` bounds the buffer; a smaller file gets one of its own size.
+    FileByteSource(int fd, std::uint64_t size, std::size_t bufferBytes = std::size_t{1} << 20);
 
     std::span<const std::uint8_t> bytesAt(std::uint64_t offset, std::size_t count) override;
 

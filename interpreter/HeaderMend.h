@@ -2,6 +2,8 @@
 
 #include "mpeg/ByteSource.h"
 #include "mpeg/FrameHeader.h"
+#include "mpeg/FrameScanner.h"
+#include "mpeg/InfoHeader.h"
 #include "mpeg/SeekPoints.h"
 
 #include <cstdint>
@@ -17,7 +19,9 @@ namespace trackfuse::cmd {
 // and, in a LAME tag, the last source's end padding, the music length and the tag's CRC.
 // Everything else stays the plain join. A source that is not MPEG audio where its audio
 // should start, a change of stream, or one that cannot be read as a file leaves the output
-// as joined. Large sources are read beside the copy, on a thread of their own.
+// as joined. A source whose own Xing or Info header agrees with its size is taken at its
+// header's word; the frames of any other are read, beside the copy and on a thread of their
+// own when the source is large.
 class HeaderMend
 {
 public:
@@ -52,9 +56,19 @@ private:
         Off
     };
 
-    void scan(std::stop_token stop, int fd, std::uint64_t size, std::uint64_t outputOffset);
-    void scanEntry(std::stop_token stop, mpeg::ByteSource& source, std::uint64_t size,
-                   std::uint64_t outputOffset);
+    // Reads the source's start: its first frame and, for the first source, the header frame
+    // to rewrite. Returns where the frames still to be counted start, or nullopt when none
+    // are (the source was counted from its own header, or the mend is off).
+    std::optional<std::uint64_t> startEntry(mpeg::ByteSource& source, std::uint64_t size,
+                                            std::uint64_t outputOffset);
+    bool countFromOwnHeader(mpeg::ByteSource& source, const mpeg::Frame& frame,
+                            const mpeg::InfoHeader& info, std::uint64_t tagsFrom,
+                            std::uint64_t outputOffset, bool first);
+    void scan(std::stop_token stop, int fd, std::uint64_t size, std::uint64_t from,
+              std::uint64_t outputOffset);
+    void scanFrames(std::stop_token stop, mpeg::ByteSource& source, std::uint64_t from,
+                    std::uint64_t size, std::uint64_t outputOffset);
+    void countBitrate(int kbps);
 
     State m_state = State::Waiting;
     std::vector<std::uint8_t> m_frame; // the first source's header frame as it was

@@ -34,6 +34,8 @@ public:
     std::uint64_t tagBytes() const { return m_tags; }
     // Where scanning stands: the end of the last frame returned, or past what was skipped.
     std::uint64_t position() const { return m_position; }
+    // Where the tags that close the range start; its end when there are none.
+    std::uint64_t tagsFrom() const { return m_tagsFrom; }
 
 private:
     std::optional<Frame> frameAt(std::uint64_t offset, bool needFollower);

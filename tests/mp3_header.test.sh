@@ -39,6 +39,8 @@ lame --quiet -b 192 t2.wav rates2.mp3
 lame --quiet -b 96 --resample 44.1 t3.wav rates3.mp3
 lame --quiet -t -b 128 t1.wav bare1.mp3
 lame --quiet --resample 22.05 -b 64 t2.wav other2.mp3
+# Cut short, as an interrupted download is: its header frame still counts the frames it lost.
+head -c -3000 cbr2.mp3 > cut2.mp3
 printf 'not audio at all\n' > text.txt
 
 # Hand-made: a VBRI header frame before a stream without one, and junk between frames.
@@ -186,6 +188,8 @@ mended vbri vbri1.mp3 vbri2.mp3 vbri3.mp3
 mended junk junk1.mp3 junk2.mp3 junk3.mp3
 mended two cbr1.mp3 bare1.mp3
 mended large large1.mp3 cbr2.mp3 large1.mp3
+mended cut cbr1.mp3 cut2.mp3 cbr3.mp3
+mended cutfirst cut2.mp3 cbr1.mp3
 
 as_joined one cbr1.mp3
 as_joined headless bare1.mp3 cbr2.mp3 cbr3.mp3
