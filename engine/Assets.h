@@ -9,7 +9,8 @@ namespace engine {
 // so nothing registers them automatically; calling this more than once is harmless.
 void initAssets();
 
-// The picture ":/assets/<name>", after initAssets(); a null image if there is none.
+// The picture ":/assets/<name>", after initAssets(); a null image if there is none. Decoded
+// once; later calls return copies of the same picture.
 QImage loadAsset(const QString& name);
 
 // The picture in a file, read by the reader its name's suffix calls for. Qt's default reading

@@ -61,6 +61,12 @@ bool CaptionLabel::event(QEvent* event)
 
 void CaptionLabel::fitToText()
 {
+    // A font handed down by the owner and then set again on the label changes nothing: laying
+    // the text out costs more than comparing.
+    if (m_Fitted && m_FittedText == m_Text && m_FittedFont == font())
+        return;
     m_Fitted = true;
+    m_FittedText = m_Text;
+    m_FittedFont = font();
     resize(sizeHint());
 }
