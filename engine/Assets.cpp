@@ -1,5 +1,6 @@
 #include "engine/Assets.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QImageReader>
@@ -35,6 +36,14 @@ QImage loadAsset(const QString& name)
     const QImage picture = readPicture(QStringLiteral(":/assets/") + name);
     decoded.insert(name, picture);
     return picture;
+}
+
+void decodeSkinPictures()
+{
+    initAssets();
+    for (const QString& name :
+         QDir(QStringLiteral(":/assets"), QStringLiteral("*.bmp")).entryList())
+        loadAsset(name);
 }
 
 QImage readPicture(const QString& path)

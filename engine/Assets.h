@@ -13,6 +13,10 @@ void initAssets();
 // once; later calls return copies of the same picture.
 QImage loadAsset(const QString& name);
 
+// Decodes every picture of the skin ahead of the first window, at a moment the program would
+// otherwise wait.
+void decodeSkinPictures();
+
 // The picture in a file, read by the reader its name's suffix calls for. Qt's default reading
 // first offers the file to every image plugin, loading each library (JPEG, GIF, ...) at start
 // for pictures that are all BMP, PNG and ICO; only a file whose suffix misleads is offered.
