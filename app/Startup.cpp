@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 
+#include "engine/Assets.h"
 #include "engine/Fonts.h"
 #include "engine/ProgramIcon.h"
 
@@ -13,4 +14,6 @@ void prepareTrackfuseApplication()
     QGuiApplication::setWindowIcon(engine::programIcon());
     QGuiApplication::setDesktopFileName(QStringLiteral("trackfuse"));
     engine::installFontSubstitutes();
+    // Decoded here, while the font configuration is still being read on its own thread.
+    engine::decodeSkinPictures();
 }

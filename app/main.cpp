@@ -2,6 +2,7 @@
 #include "app/CommandLineFiles.h"
 #include "app/Startup.h"
 #include "app/frmmain.h"
+#include "engine/FontConfigWarmUp.h"
 
 #include <QApplication>
 #include <QMimeData>
@@ -20,8 +21,10 @@ int main(int argc, char* argv[])
     if (request != CommandLine::Request::Window)
         return CommandLine::answer(request, error);
 
+    engine::FontConfigWarmUp fontConfig;
     QApplication app(argc, argv);
     prepareTrackfuseApplication();
+    fontConfig.finish();
     frmmain window;
     // Files handed over by a file manager join the list as a drop of them would.
     const CommandLineFiles::Sorted named = CommandLineFiles::sort(

@@ -1,6 +1,8 @@
 #include "engine/Assets.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QImageReader>
 
 #include <mutex>
@@ -23,7 +25,25 @@ void initAssets()
 QImage loadAsset(const QString& name)
 {
     initAssets();
-    return readPicture(QStringLiteral(":/assets/") + name);
+    // Every button of a kind shows the same strips: each picture is decoded once, and the
+    // copies share it until one is painted on.
+    static std::mutex guard;
+    static QHash<QString, QImage> decoded;
+    const std::lock_guard<std::mutex> lock(guard);
+    const auto found = decoded.constFind(name);
+    if (found != decoded.constEnd())
+        return *found;
+    const QImage picture = readPicture(QStringLiteral(":/assets/") + name);
+    decoded.insert(name, picture);
+    return picture;
+}
+
+void decodeSkinPictures()
+{
+    initAssets();
+    for (const QString& name :
+         QDir(QStringLiteral(":/assets"), QStringLiteral("*.bmp")).entryList())
+        loadAsset(name);
 }
 
 QImage readPicture(const QString& path)

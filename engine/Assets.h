@@ -9,8 +9,13 @@ namespace engine {
 // so nothing registers them automatically; calling this more than once is harmless.
 void initAssets();
 
-// The picture ":/assets/<name>", after initAssets(); a null image if there is none.
+// The picture ":/assets/<name>", after initAssets(); a null image if there is none. Decoded
+// once; later calls return copies of the same picture.
 QImage loadAsset(const QString& name);
+
+// Decodes every picture of the skin ahead of the first window, at a moment the program would
+// otherwise wait.
+void decodeSkinPictures();
 
 // The picture in a file, read by the reader its name's suffix calls for. Qt's default reading
 // first offers the file to every image plugin, loading each library (JPEG, GIF, ...) at start

@@ -137,6 +137,7 @@ private Q_SLOTS:
     void programIcon();
     void readPictureBySuffixOrContent_data();
     void readPictureBySuffixOrContent();
+    void sharedPictureKeepsItsPixels();
 };
 
 void TestAssets::initTestCase()
@@ -669,6 +670,19 @@ void TestAssets::readPictureBySuffixOrContent()
     QCOMPARE(read.size(), original.size());
     QCOMPARE(read.pixelColor(4, 2), QColor(200, 100, 0));
     QVERIFY(engine::readPicture(dir.filePath("missing.png")).isNull());
+}
+
+// Every button of a kind is given the same decoded picture: one that draws on its copy must
+// leave the picture the others get unchanged.
+void TestAssets::sharedPictureKeepsItsPixels()
+{
+    const QString file = QStringLiteral("xpcmdbutton.bmp");
+    const QImage fromDisk = QImage::fromData(diskBytes(file));
+    QImage first = engine::loadAsset(file);
+    QVERIFY(first == fromDisk);
+    first.fill(Qt::red);
+    QVERIFY(engine::loadAsset(file) == fromDisk);
+    QVERIFY(engine::loadAsset(file) != first);
 }
 
 QTEST_GUILESS_MAIN(TestAssets)

@@ -1,6 +1,7 @@
 #include "controls/band/MergeBand.h"
 
 #include "engine/Assets.h"
+#include "engine/Fonts.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -92,8 +93,8 @@ void MergeBand::paintEvent(QPaintEvent*)
         textArea.setLeft(track.right() + 1 + kTextGap);
     }
     painter.setPen(Qt::black);
-    painter.setFont(font());
-    const QString shown =
-        QFontMetrics(font()).elidedText(m_Text, Qt::ElideMiddle, textArea.width());
+    const QFont drawn = engine::installedFont(font());
+    painter.setFont(drawn);
+    const QString shown = QFontMetrics(drawn).elidedText(m_Text, Qt::ElideMiddle, textArea.width());
     painter.drawText(textArea, Qt::AlignLeft | Qt::AlignVCenter, shown);
 }

@@ -1,5 +1,7 @@
 #include "controls/buttons/CaptionLabel.h"
 
+#include "engine/Fonts.h"
+
 #include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
@@ -33,14 +35,14 @@ void CaptionLabel::setForeColor(const QColor& colour)
 
 QSize CaptionLabel::sizeHint() const
 {
-    return QFontMetrics(font()).size(Qt::TextShowMnemonic, m_Text);
+    return QFontMetrics(engine::installedFont(font())).size(Qt::TextShowMnemonic, m_Text);
 }
 
 void CaptionLabel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setPen(m_ForeColor);
-    painter.setFont(font());
+    painter.setFont(engine::installedFont(font()));
     painter.drawText(rect(), Qt::AlignCenter | Qt::TextShowMnemonic, m_Text);
 }
 
@@ -61,6 +63,12 @@ bool CaptionLabel::event(QEvent* event)
 
 void CaptionLabel::fitToText()
 {
+    // A font handed down by the owner and then set again on the label changes nothing: laying
+    // the text out costs more than comparing.
+    if (m_Fitted && m_FittedText == m_Text && m_FittedFont == font())
+        return;
     m_Fitted = true;
+    m_FittedText = m_Text;
+    m_FittedFont = font();
     resize(sizeHint());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QString>
 #include <QWidget>
 
@@ -33,4 +34,7 @@ private:
     QString m_Text;
     QColor m_ForeColor = Qt::black;
     bool m_Fitted = false;
+    // What the size was measured for.
+    QString m_FittedText;
+    QFont m_FittedFont;
 };

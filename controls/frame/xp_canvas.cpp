@@ -45,8 +45,15 @@ QLabel* makeCaptionLabel(QWidget* parent, const QString& name, const QColor& col
     palette.setColor(QPalette::WindowText, colour);
     label->setPalette(palette);
     label->move(at);
-    label->adjustSize();
     return label;
+}
+
+// The shadow shows the caption's text in the caption's font, so it takes the caption's
+// measure instead of laying the text out again.
+void fitCaptionLabels(QLabel* caption, QLabel* shadow)
+{
+    caption->adjustSize();
+    shadow->resize(caption->size());
 }
 
 engine::PersistentSurface* makeStrip(QWidget* parent, const QString& name)
@@ -93,6 +100,7 @@ xp_canvas::xp_canvas(QWidget* parent)
                          QGuiApplication::palette().color(QPalette::WindowText), QPoint(28, 8));
     // The shadow lies over most of the caption; presses go through it to the caption below.
     lblshadow->setAttribute(Qt::WA_TransparentForMouseEvents);
+    fitCaptionLabels(lblcaption, lblshadow);
 
     picbottom = makeStrip(this, QStringLiteral("picbottom"));
     makeHandle(picbottom, 5);
@@ -284,9 +292,8 @@ QString xp_canvas::Caption() const
 void xp_canvas::setCaption(const QString& vNewCaption)
 {
     lblcaption->setText(vNewCaption);
-    lblcaption->adjustSize();
     lblshadow->setText(vNewCaption);
-    lblshadow->adjustSize();
+    fitCaptionLabels(lblcaption, lblshadow);
     if (QWidget* parent = parentWindow())
         parent->setWindowTitle(vNewCaption);
     UserControl_Resize();

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Instructions executed by Trackfuse's start-up against a minimal frameless Qt window, counted
+# by callgrind: steadier than times on a shared machine. Threads are counted together, so work
+# moved to another thread counts as before; bench/startup.sh shows what that gains in time.
+# Usage: bench/startup_instructions.sh [build-dir]   (runs on a private Xvfb display)
+set -euo pipefail
+build=${1:-build}
+cmake --build "$build" --target startup_trackfuse startup_minimal > /dev/null
+out=$(mktemp -d)
+display=:$((90 + RANDOM % 100))
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp > /dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null || true; rm -rf "$out"' EXIT
+sleep 1
+export DISPLAY=$display QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
+count() {
+    # A process forked on the way (the session bus's launcher) writes a file of its own; the
+    # program's is the one named after the process valgrind runs in.
+    valgrind --tool=callgrind --dump-instr=no --callgrind-out-file="$out/$1.%p" \
+        "$build/bench/$1" > /dev/null 2>&1 &
+    local pid=$!
+    wait "$pid"
+    sed -n 's/^totals: //p' "$out/$1.$pid"
+}
+minimal=$(count startup_minimal)
+trackfuse=$(count startup_trackfuse)
+python3 -c "import sys; m, t = int(sys.argv[1]), int(sys.argv[2]); print(f'instructions minimal {m/1e6:.1f} M, trackfuse {t/1e6:.1f} M, ratio {t/m:.2f}x')" "$minimal" "$trackfuse"
