@@ -1,20 +1,32 @@
 #!/usr/bin/env bash
-# Start-up time of Trackfuse's main window against a minimal frameless Qt window, side by side.
-# Usage: bench/startup.sh [build-dir]   (runs on a private Xvfb display)
+# Start-up time of Trackfuse's main window against a minimal frameless Qt window. The two
+# programs are started in turns, so that both meet the same load on a shared machine; the
+# medians and their ratio are printed.
+# Usage: bench/startup.sh [build-dir] [runs]   (runs on a private Xvfb display)
 set -euo pipefail
 build=${1:-build}
+runs=${2:-40}
 cmake --build "$build" --target startup_trackfuse startup_minimal > /dev/null
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp > /dev/null 2>&1 &
+work=$(mktemp -d)
+# Xvfb names its display on the descriptor once it accepts clients.
+exec {displayfd}<> <(:)
+Xvfb -displayfd "$displayfd" -screen 0 1280x1024x24 -nolisten tcp > /dev/null 2>&1 &
 xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true' EXIT
-sleep 1
-export DISPLAY=$display QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
-hyperfine -N --warmup 5 --runs 40 --export-json /tmp/trackfuse-startup.json \
-    "$build/bench/startup_minimal" "$build/bench/startup_trackfuse"
-python3 - <<'PY'
-import json, statistics
-r = json.load(open('/tmp/trackfuse-startup.json'))['results']
-m = [statistics.median(x['times']) for x in r]
-print(f"median minimal {m[0]*1000:.1f} ms, trackfuse {m[1]*1000:.1f} ms, ratio {m[1]/m[0]:.2f}x")
+trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
+read -r -u "$displayfd" number
+export DISPLAY=:$number QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$work
+python3 - "$build/bench/startup_minimal" "$build/bench/startup_trackfuse" "$runs" <<'PY'
+import statistics, subprocess, sys, time
+minimal, trackfuse, runs = sys.argv[1], sys.argv[2], int(sys.argv[3])
+times = {minimal: [], trackfuse: []}
+for i in range(5 + runs):
+    # Each round in the other order than the last.
+    for program in ((minimal, trackfuse) if i % 2 else (trackfuse, minimal)):
+        start = time.perf_counter()
+        subprocess.run([program], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if i >= 5:  # the first rounds warm the caches
+            times[program].append(time.perf_counter() - start)
+m = statistics.median(times[minimal])
+t = statistics.median(times[trackfuse])
+print(f"median of {runs} starts: minimal {m * 1000:.1f} ms, trackfuse {t * 1000:.1f} ms, ratio {t / m:.2f}x")
 PY
