@@ -124,9 +124,10 @@ class Session:
     def start_window_manager(self):
         self.wm_log = os.path.join(self.work, "openbox.log")
         # openbox names itself on the root window early in its start, well before it handles
-        # requests; a window mapped in between is never managed and stays unmapped. What it
-        # runs with --startup, it runs once it has taken over every window and is about to
-        # handle requests: that is the moment it is ready.
+        # requests. A window mapped in between stays unmapped: openbox reads the request while
+        # starting into a queue of its own, which its event loop looks at only when the next
+        # event comes, and none may come. What it runs with --startup, it runs once it has
+        # taken over every window and is about to handle requests: the moment it is ready.
         self.wm_ready = os.path.join(self.work, "openbox.ready")
         wm = self.start(["openbox", "--startup", "touch " + shlex.quote(self.wm_ready)],
                         env=self.env, log=self.wm_log)
