@@ -13,6 +13,7 @@ for the program's whole log when a run fails."""
 
 import argparse
 import os
+import shlex
 import shutil
 import signal
 import subprocess
@@ -122,18 +123,29 @@ class Session:
 
     def start_window_manager(self):
         self.wm_log = os.path.join(self.work, "openbox.log")
-        wm = self.start(["openbox"], env=self.env, log=self.wm_log)
+        # openbox names itself on the root window early in its start, well before it handles
+        # requests. A window mapped in between stays unmapped: openbox reads the request while
+        # starting into a queue of its own, which its event loop looks at only when the next
+        # event comes, and none may come. What it runs with --startup, it runs once it has
+        # taken over every window and is about to handle requests: the moment it is ready.
+        self.wm_ready = os.path.join(self.work, "openbox.ready")
+        wm = self.start(["openbox", "--startup", "touch " + shlex.quote(self.wm_ready)],
+                        env=self.env, log=self.wm_log)
 
-        # openbox has taken over once it names itself on the root window. Nothing here ends it
-        # before that: if it ends, that is the fault, and its log says why.
-        def running():
+        # Nothing here ends openbox before that: if it ends, that is the fault, and its log
+        # says why.
+        def ready():
             if wm.poll() is not None:
                 raise Failure(f"openbox ended with {wm.returncode} before managing the screen")
-            return "window id" in subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
-                                                 env=self.env, capture_output=True,
-                                                 text=True).stdout
+            return os.path.exists(self.wm_ready)
 
-        wait_for(running, "openbox did not start")
+        wait_for(ready, "openbox did not finish starting")
+        # Its mark on the root window names a live window of its own that carries the same mark.
+        mark = self.x("xprop", "-root", "_NET_SUPPORTING_WM_CHECK")
+        own = subprocess.run(["xprop", "-id", mark.split()[-1], "_NET_SUPPORTING_WM_CHECK"],
+                             env=self.env, capture_output=True, text=True).stdout
+        if "window id #" not in mark or own.split()[-1:] != mark.split()[-1:]:
+            raise Failure(f"openbox started without a mark of its own on the root window ({mark})")
 
     # -- windows --------------------------------------------------------------------------
     def visible(self, *criteria):

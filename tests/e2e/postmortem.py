@@ -94,6 +94,10 @@ def report(session):
                      ("alive" if code is None else f"ended with {code}"))
     for pid in sessions_members({proc.pid for proc in session.procs}):
         lines += process_lines(pid)
+    ready = getattr(session, "wm_ready", None)
+    if ready:
+        started = "yes" if os.path.exists(ready) else "no"
+        lines.append(f"window manager finished starting: {started}")
     if session.env:
         lines += display_lines(session.env)
     return "\n".join(lines) + "\n"

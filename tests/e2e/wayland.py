@@ -44,7 +44,10 @@ class WaylandSession(Session):
                    env=self.env, log=self.weston_log)
         wait_for(lambda: os.path.exists(os.path.join(runtime, self.socket)),
                  "weston did not open its socket")
-        self.app_env = dict(self.env, QT_QPA_PLATFORM="wayland", WAYLAND_DISPLAY=self.socket)
+        # The program logs the pointer events weston sends it (enter, move, leave): where a
+        # hover look does not come or go, its log says whether the events came.
+        self.app_env = dict(self.env, QT_QPA_PLATFORM="wayland", WAYLAND_DISPLAY=self.socket,
+                            QT_LOGGING_RULES="qt.qpa.wayland.input=true")
         self.app_env.pop("DISPLAY", None)
         # Weston's output window; its place on the X screen maps output to screen points.
         wid = wait_for(lambda: self.visible("--class", "weston"),
