@@ -7,12 +7,13 @@ set -euo pipefail
 build=${1:-build}
 cmake --build "$build" --target startup_trackfuse startup_minimal > /dev/null
 out=$(mktemp -d)
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp > /dev/null 2>&1 &
+# Xvfb names its display on the descriptor once it accepts clients.
+exec {displayfd}<> <(:)
+Xvfb -displayfd "$displayfd" -screen 0 1280x1024x24 -nolisten tcp > /dev/null 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null || true; rm -rf "$out"' EXIT
-sleep 1
-export DISPLAY=$display QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
+read -r -u "$displayfd" number
+export DISPLAY=:$number QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$out
 count() {
     # A process forked on the way (the session bus's launcher) writes a file of its own; the
     # program's is the one named after the process valgrind runs in.
