@@ -4,17 +4,13 @@
 # medians and their ratio are printed.
 # Usage: bench/startup.sh [build-dir] [runs]   (runs on a private Xvfb display)
 set -euo pipefail
+# start_xvfb, shared with the other start-up benchmark.
+. "$(dirname "$(realpath "$0")")/xvfb_common.sh"
 build=${1:-build}
 runs=${2:-40}
 cmake --build "$build" --target startup_trackfuse startup_minimal > /dev/null
 work=$(mktemp -d)
-# Xvfb names its display on the descriptor once it accepts clients.
-exec {displayfd}<> <(:)
-Xvfb -displayfd "$displayfd" -screen 0 1280x1024x24 -nolisten tcp > /dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
-read -r -u "$displayfd" number
-export DISPLAY=:$number QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$work
+start_xvfb "$work"
 python3 - "$build/bench/startup_minimal" "$build/bench/startup_trackfuse" "$runs" <<'PY'
 import statistics, subprocess, sys, time
 minimal, trackfuse, runs = sys.argv[1], sys.argv[2], int(sys.argv[3])

@@ -4,16 +4,12 @@
 # moved to another thread counts as before; bench/startup.sh shows what that gains in time.
 # Usage: bench/startup_instructions.sh [build-dir]   (runs on a private Xvfb display)
 set -euo pipefail
+# start_xvfb, shared with the other start-up benchmark.
+. "$(dirname "$(realpath "$0")")/xvfb_common.sh"
 build=${1:-build}
 cmake --build "$build" --target startup_trackfuse startup_minimal > /dev/null
 out=$(mktemp -d)
-# Xvfb names its display on the descriptor once it accepts clients.
-exec {displayfd}<> <(:)
-Xvfb -displayfd "$displayfd" -screen 0 1280x1024x24 -nolisten tcp > /dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true; rm -rf "$out"' EXIT
-read -r -u "$displayfd" number
-export DISPLAY=:$number QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$out
+start_xvfb "$out"
 count() {
     # A process forked on the way (the session bus's launcher) writes a file of its own; the
     # program's is the one named after the process valgrind runs in.

@@ -46,7 +46,9 @@ std::uint64_t framePosition(const mpeg::InfoHeader& info, std::uint32_t headerLe
     const std::uint64_t scaled = index * 100 * 256 / frames; // percent, in 256ths
     const std::size_t entry = std::size_t(scaled / 256);
     const std::uint64_t low = table[entry];
-    const std::uint64_t high = entry + 1 < table.size() ? table[entry + 1] : 256;
+    // A table that goes back is taken as flat there.
+    const std::uint64_t high =
+        std::max<std::uint64_t>(low, entry + 1 < table.size() ? table[entry + 1] : 256);
     const std::uint64_t at = (low * 256 + (high - low) * (scaled % 256)) * bytes / (256 * 256);
     return std::clamp<std::uint64_t>(at, headerLength, bytes - 1);
 }
