@@ -113,6 +113,10 @@ class Session:
                         XDG_RUNTIME_DIR=runtime, HOME=home,
                         XDG_DATA_HOME=os.path.join(home, ".local/share"))
         self.env.pop("QT_SCALE_FACTOR", None)
+        if os.environ.get("TRACKFUSE_E2E_LOGS"):
+            # Where logs are kept, the program logs every pointer and key event the server
+            # sends it: an input that did nothing shows whether it arrived.
+            self.env["QT_LOGGING_RULES"] = "qt.qpa.input.events=true"
         wait_for(lambda: subprocess.run(["xdpyinfo"], env=self.env,
                                         capture_output=True).returncode == 0,
                  "Xvfb did not start")

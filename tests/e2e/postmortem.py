@@ -1,7 +1,9 @@
 """What a failed end-to-end run keeps to tell why it failed: for every process it started and
 every process in their sessions, whether it is alive, its state, where in the kernel it waits
 (wchan and stack) and the same for each of its threads; and what the display holds: its window
-tree, the window manager's mark on the root window, and the map state of the program's windows.
+tree, the window manager's mark on the root window, the map state of the program's windows,
+where the pointer is and over which window, and a picture of the screen when logs are kept
+(TRACKFUSE_E2E_LOGS).
 A process that waits on the disk, on a lock or on the display shows it here, where a bare
 timeout says only that something did not happen."""
 
@@ -69,6 +71,8 @@ def x_output(env, *argv):
         return (result.stdout + result.stderr).strip()
     except subprocess.TimeoutExpired:
         return f"(no answer from the display in {X_TIMEOUT} s)"
+    except OSError as error:
+        return f"({argv[0]}: {error.strerror})"
 
 
 def display_lines(env):
@@ -79,6 +83,10 @@ def display_lines(env):
             state = [line.strip() for line in x_output(env, "xwininfo", "-id", wid).splitlines()
                      if line.strip().startswith(("xwininfo:", "Map State:"))]
             lines.append("program window " + " ".join(state))
+    # Where the pointer stands and over which window: an input that did nothing shows here
+    # whether it went to the right place.
+    lines.append("pointer: " + " ".join(x_output(env, "xdotool", "getmouselocation",
+                                                 "--shell").split()))
     lines.append("window tree:")
     lines += x_output(env, "xwininfo", "-root", "-tree").splitlines()
     return lines
@@ -100,4 +108,10 @@ def report(session):
         lines.append(f"window manager finished starting: {started}")
     if session.env:
         lines += display_lines(session.env)
+        keep = os.environ.get("TRACKFUSE_E2E_LOGS")
+        if keep:
+            os.makedirs(keep, exist_ok=True)
+            shot = os.path.join(keep, f"{os.path.basename(session.work.rstrip('/'))}-screen.png")
+            lines.append(f"screen: {shot} " + x_output(session.env, "import", "-window", "root",
+                                                         shot))
     return "\n".join(lines) + "\n"
