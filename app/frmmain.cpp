@@ -11,6 +11,7 @@
 #include "engine/ChoiceBox.h"
 #include "engine/Cursor.h"
 #include "engine/FolderListing.h"
+#include "engine/InstalledFontLabel.h"
 #include "engine/ListBox.h"
 #include "engine/MessageBox.h"
 #include "engine/PathIntake.h"
@@ -72,7 +73,7 @@ frmmain::frmmain(QWidget* parent)
     lstFiles->setAccessibleDescription(
         QStringLiteral("The files MERGE joins, in merge order. Drop files or folders here."));
 
-    Label1 = new QLabel(QStringLiteral("Files: 0"), xp_canvas1);
+    Label1 = new engine::InstalledFontLabel(QStringLiteral("Files: 0"), xp_canvas1);
     Label1->setObjectName(QStringLiteral("Label1"));
     placeTwips(Label1, 6240, 5640, 1575, 375);
     Label1->setAutoFillBackground(true);

@@ -1,7 +1,9 @@
 #include "engine/Fonts.h"
+#include "engine/InstalledFontLabel.h"
 
 #include <QApplication>
 #include <QFontInfo>
+#include <QLabel>
 #include <QtTest>
 
 // The fonts of the designs are drawn in the family Qt's own substitution would choose, in the
@@ -49,6 +51,56 @@ private Q_SLOTS:
         QCOMPARE(
             QFontMetrics(drawn).horizontalAdvance(QStringLiteral("Add Mp3 File MERGE Exit")),
             QFontMetrics(designed).horizontalAdvance(QStringLiteral("Add Mp3 File MERGE Exit")));
+    }
+
+    // A label of the designs measures and draws exactly as a plain label in the same font.
+    void labelLooksAsAPlainLabel_data()
+    {
+        QTest::addColumn<QFont>("font");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<int>("alignment");
+        QFont caption(QStringLiteral("Trebuchet MS"));
+        caption.setPointSizeF(9.75);
+        caption.setWeight(QFont::Bold);
+        const QFont count(QStringLiteral("MS Sans Serif"), 12);
+        const int left = Qt::AlignLeft | Qt::AlignVCenter;
+        QTest::newRow("window caption") << caption << "Trackfuse" << true << left;
+        QTest::newRow("file count") << count << "Files: 32767" << true << left;
+        QTest::newRow("disabled") << count << "Files: 0" << false << left;
+        QTest::newRow("tab and ampersand") << count << "A\tB & C" << true << left;
+        QTest::newRow("centred, wider than its text")
+            << count << "Files: 3" << true << int(Qt::AlignCenter);
+    }
+    void labelLooksAsAPlainLabel()
+    {
+        QFETCH(QFont, font);
+        QFETCH(QString, text);
+        QFETCH(bool, enabled);
+        QFETCH(int, alignment);
+        QWidget parent;
+        QLabel plain(text, &parent);
+        engine::InstalledFontLabel ours(text, &parent);
+        for (QLabel* label : {static_cast<QLabel*>(&plain), static_cast<QLabel*>(&ours)}) {
+            label->setFont(font);
+            label->setEnabled(enabled);
+            label->setAlignment(Qt::Alignment(alignment));
+            label->adjustSize();
+            if (alignment & Qt::AlignHCenter)
+                label->resize(label->width() + 40, label->height() + 10);
+        }
+        QCOMPARE(ours.font(), font);
+        QCOMPARE(ours.sizeHint(), plain.sizeHint());
+        QCOMPARE(ours.size(), plain.size());
+        const QImage want = plain.grab().toImage();
+        const QImage got = ours.grab().toImage();
+        QCOMPARE(got, want);
+        // Text was drawn at all: not every pixel is the background's.
+        bool inked = false;
+        for (int y = 0; y < got.height() && !inked; ++y)
+            for (int x = 0; x < got.width() && !inked; ++x)
+                inked = got.pixel(x, y) != got.pixel(0, 0);
+        QVERIFY(inked);
     }
 };
 

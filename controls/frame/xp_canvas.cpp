@@ -11,6 +11,7 @@
 #include "engine/Cursor.h"
 #include "engine/Form.h"
 #include "engine/InputCodes.h"
+#include "engine/InstalledFontLabel.h"
 #include "engine/PropertyBag.h"
 #include "engine/Screen.h"
 #include "engine/SystemMove.h"
@@ -38,7 +39,7 @@ QFont captionFont()
 
 QLabel* makeCaptionLabel(QWidget* parent, const QString& name, const QColor& colour, QPoint at)
 {
-    auto* label = new QLabel(QStringLiteral("Caption"), parent);
+    auto* label = new engine::InstalledFontLabel(QStringLiteral("Caption"), parent);
     label->setObjectName(name);
     label->setFont(captionFont());
     QPalette palette = label->palette();
