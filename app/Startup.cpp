@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 
 #include "engine/Assets.h"
+#include "engine/Cursor.h"
 #include "engine/Fonts.h"
 #include "engine/ProgramIcon.h"
 
@@ -14,6 +15,7 @@ void prepareTrackfuseApplication()
     QGuiApplication::setWindowIcon(engine::programIcon());
     QGuiApplication::setDesktopFileName(QStringLiteral("trackfuse"));
     engine::installFontSubstitutes();
+    engine::watchPointerWhereUnasked();
     // Decoded here, while the font configuration is still being read on its own thread.
     engine::decodeSkinPictures();
 }

@@ -1,5 +1,6 @@
 #include "controls/buttons/xptopbuttons.h"
 #include "engine/Assets.h"
+#include "engine/Cursor.h"
 #include "engine/PropertyBag.h"
 
 #include <QApplication>
@@ -27,6 +28,15 @@ public:
             Timer1_Timer();
     }
     bool polling() const { return Timer1->isActive(); }
+};
+
+// A button whose poll asks the platform layer where the pointer is, as the program's do.
+class PolledTopButton : public xptopbuttons
+{
+public:
+    using xptopbuttons::xptopbuttons;
+
+    void tick() { Timer1_Timer(); }
 };
 
 const char* const kStrips[] = {"xptopbuttons_close.bmp", "xptopbuttons_maximise.bmp",
@@ -367,6 +377,39 @@ private Q_SLOTS:
         QCOMPARE(log.entries, QStringList{"MouseOut at 1/3"});
         QVERIFY(!f.button->polling());
         QCOMPARE(lookOf(f.button), QString("1/3"));
+    }
+
+    // A pointer can enter the window right onto the button and stay still: on Wayland the
+    // button hears of it only by the entry, and the platform's cursor position is still where
+    // the last mouse event was. The hover look stays until the pointer is seen elsewhere.
+    // (Last here: the pointer watch, once on, stays on for the rest of the run.)
+    void hoverAfterAnEntryWithoutMotion()
+    {
+        engine::watchPointer();
+        QWidget host;
+        host.resize(120, 60);
+        auto* button = new PolledTopButton(&host);
+        button->move(40, 6);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        const auto moveTo = [&](QPointF local) {
+            QMouseEvent move(QEvent::MouseMove, local, local, host.mapToGlobal(local), Qt::NoButton,
+                             Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(&host, &move);
+        };
+
+        moveTo({2, 50});
+        const QPointF inside(5, 5);
+        QEnterEvent enter(inside, inside, button->mapToGlobal(inside));
+        QApplication::sendEvent(button, &enter);
+        QCOMPARE(lookOf(button), QString("0/1"));
+        button->tick();
+        QCOMPARE(lookOf(button), QString("0/1"));
+
+        // Seen outside the button after the entry: the poll ends the hover.
+        moveTo({2, 50});
+        button->tick();
+        QCOMPARE(lookOf(button), QString("0/0"));
     }
 };
 
