@@ -27,6 +27,11 @@ LEFT_OUTER = ((0, 25, 207), (91, 104, 205))
 RIGHT_OUTER = ((0, 19, 140), (79, 83, 188))
 CLOSE_FACE = (208, 111, 79)
 KEY = (255, 0, 255)
+# weston's output leaves a strip of the X screen below it, where the pointer is outside weston.
+STRIP = 24
+OUTPUT_H = SCREEN_H - STRIP
+# A place on weston's output away from where weston puts windows' corners.
+AWAY = (SCREEN_W - 5, OUTPUT_H - 5)
 
 
 def any_close(pixel, colours):
@@ -40,7 +45,7 @@ class WaylandSession(Session):
         self.weston_log = os.path.join(self.work, "weston.log")
         self.start(["weston", "--backend=x11-backend.so", f"--socket={self.socket}",
                     "--use-pixman", "--debug", "--no-config",
-                    f"--width={SCREEN_W}", f"--height={SCREEN_H}"],
+                    f"--width={SCREEN_W}", f"--height={OUTPUT_H}"],
                    env=self.env, log=self.weston_log)
         wait_for(lambda: os.path.exists(os.path.join(runtime, self.socket)),
                  "weston did not open its socket")
@@ -52,9 +57,20 @@ class WaylandSession(Session):
         # Weston's output window; its place on the X screen maps output to screen points.
         wid = wait_for(lambda: self.visible("--class", "weston"),
                        "weston's window did not appear")[-1]
-        self.wait_geometry(wid, lambda g: g[2:] == (SCREEN_W, SCREEN_H))
+        self.wait_geometry(wid, lambda g: g[2:] == (SCREEN_W, OUTPUT_H))
         gx, gy, _, _ = self.geometry(wid)
-        check((gx, gy) == (0, 0), "weston's output covers the X screen")
+        check((gx, gy) == (0, 0), "weston's output starts at the X screen's corner")
+
+    def pointer_at(self, x, y):
+        """Moves the pointer to a point of weston's output so that weston's pointer is there too.
+        weston's X11 backend moves its own pointer by the X pointer's motion, relative to where
+        it last saw it, and learns where the pointer really is only when it enters weston's
+        window. An entry handled while weston starts can leave the two apart for good (seen: the
+        X pointer at the centre, weston's at 0,0), and every move after lands off by as much,
+        so a hover or a click misses. The pointer therefore leaves weston's window for the strip
+        below it and enters it again at the point itself."""
+        super().pointer_at(x, SCREEN_H - STRIP // 2)
+        super().pointer_at(x, y)
 
     def weston_screenshot(self):
         """weston's own picture of its output, as a pixel reader."""
@@ -144,7 +160,7 @@ def run(session, trackfuse):
     check(app.poll() is None, "the program runs as a Wayland client")
 
     # Park the pointer away from the window, then read weston's own picture.
-    session.x("xdotool", "mousemove", "--sync", str(SCREEN_W - 5), str(SCREEN_H - 5))
+    session.pointer_at(*AWAY)
     shot = session.weston_screenshot()
     magenta = [(px, py) for py in range(y, y + h) for px in range(x, x + w)
                if shot(px, py) == KEY]
@@ -155,10 +171,10 @@ def run(session, trackfuse):
 
     # Hover the close button, then leave the window in one jump: the hover look must end.
     cx, cy = x + 496 + 10, y + 6 + 10  # the close button
-    session.x("xdotool", "mousemove", "--sync", str(cx), str(cy))
+    session.pointer_at(cx, cy)
     wait_for(lambda: not close_to(session.screenshot("hover")(x + 499, y + 16), CLOSE_FACE),
              "the close button shows no hover look")
-    session.x("xdotool", "mousemove", "--sync", str(SCREEN_W - 5), str(SCREEN_H - 5))
+    session.x("xdotool", "mousemove", "--sync", *map(str, AWAY))
     wait_for(lambda: close_to(session.screenshot("left")(x + 499, y + 16), CLOSE_FACE),
              "the close button kept its hover look after the pointer left")
     check(True, "hover ends once the pointer has left the window")
@@ -170,7 +186,7 @@ def run(session, trackfuse):
 
     def through_dialog(bx, by, text):
         # The pointer goes to the button first: weston draws it into the picture.
-        session.x("xdotool", "mousemove", "--sync", str(bx), str(by))
+        session.pointer_at(bx, by)
         before = session.screenshot("before")
         session.click(bx, by)
         wait_for(lambda: differing(before, session.screenshot("dialog"), [box, panel]) > 2000,
@@ -197,7 +213,7 @@ def run(session, trackfuse):
     session.click(x + 60, y + focus.LIST_TOP + 8)
     wait_for(lambda: focus.selected_row(session.screenshot("select"), box) == 0,
              "the first entry to be selected")
-    away = (SCREEN_W - 5, SCREEN_H - 5)
+    away = AWAY
 
     def active_title_pixels(pixel):
         return sum(close_to(pixel(px, y + 22), focus.TITLE_ACTIVE) for px in range(x, x + w))
