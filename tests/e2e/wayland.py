@@ -124,7 +124,11 @@ def find_window(pixel):
 
 def differing(before, after, skip):
     """How many pixels (of every other row and column) differ between two readings of the
-    screen, outside the skipped boxes."""
+    screen, outside the skipped boxes and the corner where the pointer is parked: weston draws
+    its pointer into its output once it has handled the move, which may come after a reading
+    taken as soon as the X server has the pointer there."""
+    parked = (AWAY[0] - 1, AWAY[1] - 1, SCREEN_W - AWAY[0] + 1, OUTPUT_H - AWAY[1] + 1)
+    skip = list(skip) + [parked]
     count = 0
     for py in range(0, SCREEN_H, 2):
         for px in range(0, SCREEN_W, 2):
