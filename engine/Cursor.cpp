@@ -5,6 +5,7 @@
 #include <QEnterEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QWidget>
 
 #include <optional>
@@ -41,7 +42,8 @@ protected:
     }
 };
 
-PointerWatch* pointerWatch = nullptr;
+// Owned by the application object, and gone with it.
+QPointer<PointerWatch> pointerWatch;
 
 } // namespace
 
