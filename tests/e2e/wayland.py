@@ -61,16 +61,16 @@ class WaylandSession(Session):
         gx, gy, _, _ = self.geometry(wid)
         check((gx, gy) == (0, 0), "weston's output starts at the X screen's corner")
 
-    def pointer_at(self, x, y):
+    def enter_at(self, x, y):
         """Moves the pointer to a point of weston's output so that weston's pointer is there too.
         weston's X11 backend moves its own pointer by the X pointer's motion, relative to where
         it last saw it, and learns where the pointer really is only when it enters weston's
         window. An entry handled while weston starts can leave the two apart for good (seen: the
         X pointer at the centre, weston's at 0,0), and every move after lands off by as much,
         so a hover or a click misses. The pointer therefore leaves weston's window for the strip
-        below it and enters it again at the point itself."""
-        super().pointer_at(x, SCREEN_H - STRIP // 2)
-        super().pointer_at(x, y)
+        below it and enters it again at the point itself; from then on the two move together."""
+        self.pointer_at(x, SCREEN_H - STRIP // 2)
+        self.pointer_at(x, y)
 
     def weston_screenshot(self):
         """weston's own picture of its output, as a pixel reader."""
@@ -163,8 +163,8 @@ def run(session, trackfuse):
     check((w, h) == (WINDOW_W, WINDOW_H), f"window is {WINDOW_W} x {WINDOW_H} (got {w} x {h})")
     check(app.poll() is None, "the program runs as a Wayland client")
 
-    # Park the pointer away from the window, then read weston's own picture.
-    session.pointer_at(*AWAY)
+    # Park the pointer away from the window, weston's with it, then read weston's own picture.
+    session.enter_at(*AWAY)
     shot = session.weston_screenshot()
     magenta = [(px, py) for py in range(y, y + h) for px in range(x, x + w)
                if shot(px, py) == KEY]
