@@ -251,12 +251,19 @@ void frmmain::connectMergeWatcher()
             });
     connect(watcher, &merge::MergeWatcher::Succeeded, this,
             [this](int files, const QString& outputName, qint64 size) {
-                MergeBand1->ShowMessage(
-                    merge::mergedText(files, outputName, size, Merger.Watcher.outputLength()));
+                const QString text =
+                    merge::mergedText(files, outputName, size, Merger.Watcher.outputLength());
+                MergeBand1->ShowMessage(text);
+                // Every outcome also goes to the program's log, as failures do: a user who
+                // started the program from a terminal, or a test, reads there what the band
+                // said, and that the window has taken the merge's end.
+                qInfo("%s", qPrintable(text));
             });
     connect(watcher, &merge::MergeWatcher::Stopped, this,
             [this](const QString& outputName, bool outputExisted) {
-                MergeBand1->ShowMessage(merge::stoppedMessage(outputName, outputExisted));
+                const QString text = merge::stoppedMessage(outputName, outputExisted);
+                MergeBand1->ShowMessage(text);
+                qInfo("%s", qPrintable(text));
             });
     auto failed = [this](const QString& message) {
         MergeBand1->Clear();

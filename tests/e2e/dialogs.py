@@ -13,7 +13,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import driver  # noqa: E402
-from driver import check, wait_for, WINDOW_W, WINDOW_H  # noqa: E402
+from driver import check, WINDOW_W, WINDOW_H  # noqa: E402
 from drop import check_centred_over  # noqa: E402
 
 
@@ -80,14 +80,15 @@ def run(session, trackfuse):
     fresh = os.path.join(out, "fresh.mp3")
     session.click(*merge)
     session.answer_dialog("Output Path", fresh)
-    wait_for(lambda: os.path.exists(fresh) and read(fresh) == joined, "the merge into a new name")
+    session.wait_merged("fresh.mp3")
+    check(read(fresh) == joined, "the merge into a new name joins the files byte for byte")
     check(read(victim) == kept, "No leaves the existing file byte for byte")
 
     # Yes merges into it.
     session.click(*merge)
     session.answer_dialog("Output Path", victim, replace=True)
-    wait_for(lambda: read(victim) == joined, "the merge into the confirmed file")
-    check(True, "Yes replaces the existing file with the merge")
+    session.wait_merged("my recording.mp3")
+    check(read(victim) == joined, "Yes replaces the existing file with the merge")
 
     # Add Folder: a typed folder and Return enter it; the next Return adds its files.
     session.click(*add_folder)
@@ -102,8 +103,7 @@ def run(session, trackfuse):
     session.click(*merge)
     session.answer_dialog("Output Path", both)
     want = joined + b"".join(tracks)
-    wait_for(lambda: os.path.exists(both) and os.path.getsize(both) == len(want),
-             "the merge with the folder's files")
+    session.wait_merged("with album.mp3")
     check(read(both) == want, "a typed folder, Return and Return again add the folder's files")
 
 

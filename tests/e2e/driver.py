@@ -220,6 +220,19 @@ class Session:
         subprocess.run(["xdotool", "windowfocus", "--sync", wid], env=self.env,
                        capture_output=True, timeout=BOUND)
 
+    def merges_told(self, name):
+        """How many merges into the file name the program has told of in its log."""
+        with open(self.app_log, errors="replace") as f:
+            return sum(line.startswith("Merged ") and f" into {name} (" in line for line in f)
+
+    def wait_merged(self, name, count=1):
+        """Waits until the window has taken the end of the count-th merge into name. The file
+        being whole on disk is not enough before the next click on MERGE: the window may not
+        have taken the merge's end yet, and a MERGE pressed then rightly asks whether to stop
+        the merge."""
+        wait_for(lambda: self.merges_told(name) >= count,
+                 f"the window did not tell of merge {count} into {name}")
+
     def answer_dialog(self, title, text, replace=None):
         """Types text into the dialog and confirms it. For a name that exists already, replace
         answers the question that follows: True with Yes, False with the default (No), after

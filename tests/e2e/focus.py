@@ -140,7 +140,7 @@ def run(session, trackfuse):
     through_file_dialog("alt+a", "Add File", os.path.join(music, "b.mp3"))
     through_file_dialog("alt+d", "Add Folder", os.path.join(album, "Add Folder"))
     through_file_dialog("alt+m", "Output Path", output)
-    wait_for(lambda: os.path.exists(output), "the merged file to appear")
+    session.wait_merged(os.path.basename(output))
 
     # A merge onto a listed file is refused with a message box.
     def merge_onto_listed():

@@ -111,8 +111,7 @@ def run(session, trackfuse):
     # Success: the output is the two files, and the band says so.
     start_merge("one.mp3")
     expected = data["a.mp3"] + data["b.mp3"]
-    wait_for("the merged file", lambda: os.path.exists(os.path.join(out, "one.mp3")) and
-             os.path.getsize(os.path.join(out, "one.mp3")) == len(expected))
+    session.wait_merged("one.mp3")
     with open(os.path.join(out, "one.mp3"), "rb") as f:
         check(f.read() == expected, "merge joins a.mp3 and b.mp3 byte for byte")
     wait_for("the outcome in the band", lambda: band_state(session, (x, y)) == "text")

@@ -203,7 +203,7 @@ def run(session, trackfuse):
     for name in ("a.mp3", "b.mp3"):
         through_dialog(x + 16 + 40, y + 40 + 16, os.path.join(music, name))
     through_dialog(x + 184 + 36, y + 40 + 16, output)
-    wait_for(lambda: os.path.exists(output), "the merged file did not appear")
+    session.wait_merged("merged.mp3")
     with open(output, "rb") as f:
         merged = f.read()
     check(merged == contents["a.mp3"] + contents["b.mp3"],
