@@ -32,6 +32,8 @@ STRIP = 24
 OUTPUT_H = SCREEN_H - STRIP
 # A place on weston's output away from where weston puts windows' corners.
 AWAY = (SCREEN_W - 5, OUTPUT_H - 5)
+# How far the pointer's picture may reach above and left of its hot spot, with room to spare.
+PARKED_MARGIN = 12
 
 
 def any_close(pixel, colours):
@@ -122,21 +124,46 @@ def find_window(pixel):
     return None
 
 
-def differing(before, after, skip):
-    """How many pixels (of every other row and column) differ between two readings of the
+def changes(before, after, skip):
+    """The points (of every other row and column) that differ between two readings of the
     screen, outside the skipped boxes and the corner where the pointer is parked: weston draws
     its pointer into its output once it has handled the move, which may come after a reading
-    taken as soon as the X server has the pointer there."""
-    parked = (AWAY[0] - 1, AWAY[1] - 1, SCREEN_W - AWAY[0] + 1, OUTPUT_H - AWAY[1] + 1)
+    taken as soon as the X server has the pointer there. The corner holds the whole pointer:
+    its picture and its shadow start up to 3 pixels above and left of its hot spot."""
+    parked = (AWAY[0] - PARKED_MARGIN, AWAY[1] - PARKED_MARGIN,
+              SCREEN_W - AWAY[0] + PARKED_MARGIN, OUTPUT_H - AWAY[1] + PARKED_MARGIN)
     skip = list(skip) + [parked]
-    count = 0
+    found = []
     for py in range(0, SCREEN_H, 2):
         for px in range(0, SCREEN_W, 2):
             if any(sx <= px < sx + sw and sy <= py < sy + sh for sx, sy, sw, sh in skip):
                 continue
             if before(px, py) != after(px, py):
-                count += 1
-    return count
+                found.append((px, py))
+    return found
+
+
+def differing(before, after, skip):
+    return len(changes(before, after, skip))
+
+
+def wait_back(session, before, skip, what):
+    """Waits until the screen outside skip is as it was in before; where it never gets back,
+    the failure says where it still differs and how."""
+    last = []
+
+    def back():
+        shot = session.screenshot("after")
+        last[:] = [(p, before(*p), shot(*p)) for p in changes(before, shot, skip)]
+        return not last
+
+    try:
+        wait_for(back, what)
+    except Failure as failure:
+        xs = [p[0] for p, _, _ in last]
+        ys = [p[1] for p, _, _ in last]
+        raise Failure(f"{failure}: {len(last)} points still differ, within x {min(xs)}-{max(xs)}"
+                      f", y {min(ys)}-{max(ys)}; for example {last[:4]}") from None
 
 
 def run(session, trackfuse):
@@ -197,8 +224,7 @@ def run(session, trackfuse):
                  "no dialog appeared")
         session.x("xdotool", "type", "--delay", "15", text)
         session.key("Return")
-        wait_for(lambda: differing(before, session.screenshot("after"), [box, panel]) == 0,
-                 "the dialog did not close")
+        wait_back(session, before, [box, panel], "the dialog did not close")
 
     for name in ("a.mp3", "b.mp3"):
         through_dialog(x + 16 + 40, y + 40 + 16, os.path.join(music, name))
@@ -239,8 +265,7 @@ def run(session, trackfuse):
         check(active_title_pixels(wait_for(shown, f"{what} did not appear")) == 0,
               f"the title is not active while {what} is open")
         session.key(*close_keys)
-        wait_for(lambda: differing(before, session.screenshot("after"), [box, panel]) == 0,
-                 f"{what} did not close")
+        wait_back(session, before, [box, panel], f"{what} did not close")
         session.x("xdotool", "mousemove", "--sync", *map(str, away))
         wait_for(lambda: focus.title_look(session.screenshot("look"), box) == "active",
                  f"the title did not turn active after {what}")
