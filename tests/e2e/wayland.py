@@ -74,6 +74,11 @@ class WaylandSession(Session):
         self.pointer_at(x, SCREEN_H - STRIP // 2)
         self.pointer_at(x, y)
 
+    def park(self):
+        """Moves the pointer away from the window, to the corner that screen comparisons leave
+        out."""
+        self.x("xdotool", "mousemove", "--sync", *map(str, AWAY))
+
     def weston_screenshot(self):
         """weston's own picture of its output, as a pixel reader."""
         shots = os.path.join(self.work, "shots")
@@ -205,7 +210,7 @@ def run(session, trackfuse):
     session.pointer_at(cx, cy)
     wait_for(lambda: not close_to(session.screenshot("hover")(x + 499, y + 16), CLOSE_FACE),
              "the close button shows no hover look")
-    session.x("xdotool", "mousemove", "--sync", *map(str, AWAY))
+    session.park()
     wait_for(lambda: close_to(session.screenshot("left")(x + 499, y + 16), CLOSE_FACE),
              "the close button kept its hover look after the pointer left")
     check(True, "hover ends once the pointer has left the window")
@@ -243,7 +248,6 @@ def run(session, trackfuse):
     session.click(x + 60, y + focus.LIST_TOP + 8)
     wait_for(lambda: focus.selected_row(session.screenshot("select"), box) == 0,
              "the first entry to be selected")
-    away = AWAY
 
     def active_title_pixels(pixel):
         return sum(close_to(pixel(px, y + 22), focus.TITLE_ACTIVE) for px in range(x, x + w))
@@ -252,7 +256,7 @@ def run(session, trackfuse):
         """Opens a dialog with open_it, closes it with keys and checks the title and the keys.
         before is the screen without any dialog, unlike one with the dialog that leads to
         this one."""
-        session.x("xdotool", "mousemove", "--sync", *map(str, away))
+        session.park()
         before = before or session.screenshot("before")
         open_it()
 
@@ -266,7 +270,7 @@ def run(session, trackfuse):
               f"the title is not active while {what} is open")
         session.key(*close_keys)
         wait_back(session, before, [box, panel], f"{what} did not close")
-        session.x("xdotool", "mousemove", "--sync", *map(str, away))
+        session.park()
         wait_for(lambda: focus.title_look(session.screenshot("look"), box) == "active",
                  f"the title did not turn active after {what}")
         row = focus.selected_row(session.screenshot("row"), box)
@@ -279,7 +283,7 @@ def run(session, trackfuse):
     after_dialog(lambda: session.key("alt+a"), ["Escape"], "Add File")
     after_dialog(lambda: session.key("alt+m"), ["Escape"], "Output Path")
     # A merge onto a listed file: the message box, closed by its OK button's key.
-    session.x("xdotool", "mousemove", "--sync", *map(str, away))
+    session.park()
     empty = session.screenshot("before")
     session.key("alt+m")
     output_path = wait_for(
