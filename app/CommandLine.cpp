@@ -29,20 +29,22 @@ const QSet<QString>& qtOwnOptions()
 struct Parser
 {
     QCommandLineParser parser;
-    QCommandLineOption help{{"h", "help"}, "Show this help and exit."};
-    QCommandLineOption version{{"v", "version"}, "Show the version and exit."};
+    QCommandLineOption help{{"h", "help"}, CommandLine::tr("Show this help and exit.")};
+    QCommandLineOption version{{"v", "version"}, CommandLine::tr("Show the version and exit.")};
 
     Parser()
     {
         // "-platform" is one word, as Qt writes its own options, not the letters p, l, a...
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-        parser.setApplicationDescription(
+        parser.setApplicationDescription(CommandLine::tr(
             "Joins MP3 files into one by concatenating their bytes in the order you choose.\n"
-            "Each FILE joins the list, in the order given, as if it had been dropped on it.");
+            "Each FILE joins the list, in the order given, as if it had been dropped on it."));
         parser.addOption(help);
         parser.addOption(version);
         parser.addPositionalArgument(
-            "FILE", "A file to add to the list; names after -- may begin with -.", "[FILE...]");
+            CommandLine::tr("FILE"),
+            CommandLine::tr("A file to add to the list; names after -- may begin with -."),
+            CommandLine::tr("[FILE...]"));
     }
 };
 
@@ -70,7 +72,7 @@ CommandLine::Request CommandLine::read(const QStringList& arguments, QString* er
     if (unknown.isEmpty())
         return Request::Window;
     if (error)
-        *error = QStringLiteral("unknown option '%1'").arg(unknown.first());
+        *error = tr("unknown option '%1'").arg(unknown.first());
     return Request::Wrong;
 }
 
@@ -87,14 +89,15 @@ QString CommandLine::helpText()
     // QCommandLineParser names the program by the application object's argv[0], which does
     // not exist yet here; the first line is ours.
     const QString parsers = p.parser.helpText();
-    return QStringLiteral("Usage: %1 [options] [FILE...]").arg(kProgram) +
+    //: Every line of the help fits in 80 columns.
+    return tr("Usage: %1 [options] [FILE...]").arg(kProgram) +
            parsers.mid(parsers.indexOf(QLatin1Char('\n'))) +
-           QStringLiteral("\nExit status:\n"
-                          "  0  the window was closed, or the help or the version was shown\n"
-                          "  1  the help or the version could not be written\n"
-                          "  2  the command line is wrong (an unknown option)\n"
-                          "A FILE that does not exist or cannot be listed is named on standard "
-                          "error\nand left out; the window starts all the same.\n");
+           tr("\nExit status:\n"
+              "  0  the window was closed, or the help or the version was shown\n"
+              "  1  the help or the version could not be written\n"
+              "  2  the command line is wrong (an unknown option)\n"
+              "A FILE that does not exist or cannot be listed is named on standard "
+              "error\nand left out; the window starts all the same.\n");
 }
 
 QString CommandLine::versionText()
@@ -110,9 +113,8 @@ int CommandLine::answer(Request request, const QString& error)
     case Request::Version:
         return print(stdout, versionText()) ? 0 : 1;
     case Request::Wrong:
-        print(
-            stderr,
-            QStringLiteral("%1: %2\nTry '%1 --help' for more information.\n").arg(kProgram, error));
+        print(stderr, QStringLiteral("%1: %2\n").arg(kProgram, error) +
+                          tr("Try '%1 --help' for more information.\n").arg(kProgram));
         return kExitUsage;
     case Request::Window:
         break;

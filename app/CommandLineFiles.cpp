@@ -10,7 +10,7 @@ CommandLineFiles::Sorted CommandLineFiles::sort(const QStringList& arguments, qs
     Sorted sorted;
     for (const QString& argument : arguments) {
         if (argument.isEmpty()) {
-            sorted.leftOut << QStringLiteral("'': an empty name");
+            sorted.leftOut << tr("'': an empty name");
             continue;
         }
         const QFileInfo info(argument);
@@ -19,14 +19,13 @@ CommandLineFiles::Sorted CommandLineFiles::sort(const QStringList& arguments, qs
         if (info.isFile() && sorted.files.size() < limit)
             sorted.files << info.absoluteFilePath();
         else if (info.isFile())
-            why = QStringLiteral("left out: one start lists at most %1 files").arg(limit);
+            why = tr("left out: one start lists at most %1 files").arg(limit);
         else if (info.isDir())
-            why = QStringLiteral("is a folder, not a file");
+            why = tr("is a folder, not a file");
         else if (!info.exists())
-            why = info.isSymLink() ? QStringLiteral("no such file (a broken link)")
-                                   : QStringLiteral("no such file");
+            why = info.isSymLink() ? tr("no such file (a broken link)") : tr("no such file");
         else
-            why = QStringLiteral("not a regular file");
+            why = tr("not a regular file");
         if (!why.isEmpty())
             sorted.leftOut << argument + QStringLiteral(": ") + why;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QStringList>
 
 #include <limits>
@@ -12,6 +13,8 @@ class QMimeData;
 // the list: one intake, with one set of limits.
 class CommandLineFiles
 {
+    Q_DECLARE_TR_FUNCTIONS(CommandLineFiles)
+
 public:
     struct Sorted
     {

@@ -4,6 +4,7 @@
 #include "engine/Cursor.h"
 #include "engine/Fonts.h"
 #include "engine/ProgramIcon.h"
+#include "engine/Translations.h"
 
 #include <QGuiApplication>
 
@@ -14,6 +15,8 @@ void prepareTrackfuseApplication()
     // The main window has no icon of its own; like the program file, it shows the program's.
     QGuiApplication::setWindowIcon(engine::programIcon());
     QGuiApplication::setDesktopFileName(QStringLiteral("trackfuse"));
+    // Before any window exists, since windows translate their texts as they are made.
+    engine::installTranslations();
     engine::installFontSubstitutes();
     engine::watchPointerWhereUnasked();
     // Decoded here, while the font configuration is still being read on its own thread.

@@ -6,17 +6,21 @@
 #include "engine/Process.h"
 #include "engine/ProgramIcon.h"
 
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 
 namespace {
 
-// A menu draws the text after a tab right-aligned, as a shortcut column.
+// A menu draws the text after a tab right-aligned, as a shortcut column; the key is named in
+// the user's language ("Strg+A" in German), through Qt's own translations.
 QAction* addEntry(QMenu* menu, const char* name, const QString& caption,
                   const QString& shortcutText = {})
 {
-    QAction* action = menu->addAction(
-        shortcutText.isEmpty() ? caption : caption + QLatin1Char('\t') + shortcutText);
+    const QString shortcut =
+        QKeySequence(shortcutText, QKeySequence::PortableText).toString(QKeySequence::NativeText);
+    QAction* action =
+        menu->addAction(shortcut.isEmpty() ? caption : caption + QLatin1Char('\t') + shortcut);
     action->setObjectName(QLatin1String(name));
     return action;
 }
@@ -48,16 +52,16 @@ frmMerger::frmMerger(frmmain& main)
 
     menuBar = new QMenuBar(this);
 
-    menuFile = addMenu(menuBar, "menuFile", QStringLiteral("&File"));
-    menuAddFile = addEntry(menuFile, "menuAddFile", QStringLiteral("&Add Mp3 File"));
-    menu1AddFolder = addEntry(menuFile, "menu1AddFolder", QStringLiteral("Add &Folder"));
-    menuMergeAll = addEntry(menuFile, "menuMergeAll", QStringLiteral("&Merge Mp3 Files"));
-    menuGenerate = addEntry(menuFile, "menuGenerate", QStringLiteral("&Generate Batch File"));
+    menuFile = addMenu(menuBar, "menuFile", tr("&File"));
+    menuAddFile = addEntry(menuFile, "menuAddFile", tr("&Add Mp3 File"));
+    menu1AddFolder = addEntry(menuFile, "menu1AddFolder", tr("Add &Folder"));
+    menuMergeAll = addEntry(menuFile, "menuMergeAll", tr("&Merge Mp3 Files"));
+    menuGenerate = addEntry(menuFile, "menuGenerate", tr("&Generate Batch File"));
     line6 = addLine(menuFile, "line6");
-    menuExit = addEntry(menuFile, "menuExit", QStringLiteral("E&xit"));
+    menuExit = addEntry(menuFile, "menuExit", tr("E&xit"));
 
-    menuHelp = addMenu(menuBar, "menuHelp", QStringLiteral("&Help"));
-    menuAbout = addEntry(menuHelp, "menuAbout", QStringLiteral("About"));
+    menuHelp = addMenu(menuBar, "menuHelp", tr("&Help"));
+    menuAbout = addEntry(menuHelp, "menuAbout", tr("About"));
 
     menu1 = addMenu(menuBar, "menu1", QStringLiteral("Menu1"));
     // Only ever popped up, never offered on the bar.
@@ -68,24 +72,17 @@ frmMerger::frmMerger(frmmain& main)
     // keeps the opening and closing lines in sight.
     menu1->setContentsMargins(0, 3, 0, 3);
     Line1 = addLine(menu1, "Line1");
-    menu1AddFile =
-        addEntry(menu1, "menu1AddFile", QStringLiteral("A&dd Mp3 File"), QStringLiteral("Ctrl+A"));
-    menuAddFolder =
-        addEntry(menu1, "menuAddFolder", QStringLiteral("Add &Folder"), QStringLiteral("Ctrl+F"));
-    menuEditPath = addEntry(menu1, "menuEditPath", QStringLiteral("&Edit File Path"),
-                            QStringLiteral("Ctrl+E"));
+    menu1AddFile = addEntry(menu1, "menu1AddFile", tr("A&dd Mp3 File"), QStringLiteral("Ctrl+A"));
+    menuAddFolder = addEntry(menu1, "menuAddFolder", tr("Add &Folder"), QStringLiteral("Ctrl+F"));
+    menuEditPath = addEntry(menu1, "menuEditPath", tr("&Edit File Path"), QStringLiteral("Ctrl+E"));
     Line2 = addLine(menu1, "Line2");
-    menuMoveUp =
-        addEntry(menu1, "menuMoveUp", QStringLiteral("Move &Up"), QStringLiteral("Ctrl+U"));
-    menuMovedown =
-        addEntry(menu1, "menuMovedown", QStringLiteral("Move &Down"), QStringLiteral("Ctrl+D"));
+    menuMoveUp = addEntry(menu1, "menuMoveUp", tr("Move &Up"), QStringLiteral("Ctrl+U"));
+    menuMovedown = addEntry(menu1, "menuMovedown", tr("Move &Down"), QStringLiteral("Ctrl+D"));
     Line4 = addLine(menu1, "Line4");
-    menuRemFile =
-        addEntry(menu1, "menuRemFile", QStringLiteral("&Remove File"), QStringLiteral("Ctrl+R"));
-    menuRemAll = addEntry(menu1, "menuRemAll", QStringLiteral("Remove All"), QStringLiteral("Del"));
+    menuRemFile = addEntry(menu1, "menuRemFile", tr("&Remove File"), QStringLiteral("Ctrl+R"));
+    menuRemAll = addEntry(menu1, "menuRemAll", tr("Remove All"), QStringLiteral("Del"));
     line3 = addLine(menu1, "line3");
-    menuCleanJoin =
-        addEntry(menu1, "menuCleanJoin", QStringLiteral("Clean MP3 join (one tag, chapters)"));
+    menuCleanJoin = addEntry(menu1, "menuCleanJoin", tr("Clean MP3 join (one tag, chapters)"));
     menuCleanJoin->setCheckable(true);
     menuCleanJoin->setChecked(m_Main.CleanMp3Join());
     // The menu still closes with a line.
@@ -113,8 +110,8 @@ void frmMerger::menuEditPath_Click()
     const int index = list.ListIndex();
     if (index < 0)
         return;
-    const QString answer = engine::InputBox(&m_Main, QStringLiteral("Edit the selected path:"),
-                                            QStringLiteral("Edit Path"), list.List(index));
+    const QString answer =
+        engine::InputBox(&m_Main, tr("Edit the selected path:"), tr("Edit Path"), list.List(index));
     if (answer.isEmpty())
         return;
     list.setList(index, answer);

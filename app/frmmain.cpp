@@ -34,7 +34,14 @@ void placeTwips(QWidget* widget, int left, int top, int width, int height)
                         engine::twipsToPixelsX(width), engine::twipsToPixelsY(height));
 }
 
-const QString kMp3Filter = QStringLiteral("Mp3 File(*.mp3)|*.mp3");
+// The texts of the design data, which the controls translate as they show them.
+[[maybe_unused]] constexpr const char* kDesignTexts[] = {
+    QT_TRANSLATE_NOOP("xp_canvas", "Trackfuse"),
+    QT_TRANSLATE_NOOP("xpcmdbutton", "&Add Mp3 File"),
+    QT_TRANSLATE_NOOP("xpcmdbutton", "A&dd Folder"),
+    QT_TRANSLATE_NOOP("xpcmdbutton", "&MERGE"),
+    QT_TRANSLATE_NOOP("xpcmdbutton", "E&xit"),
+};
 
 } // namespace
 
@@ -48,7 +55,7 @@ frmmain::frmmain(QWidget* parent)
     m_Design = engine::DesignData::fromFile(QStringLiteral(":/app/frmmain.json"));
 
     setObjectName(QStringLiteral("frmmain"));
-    setWindowTitle(QStringLiteral("Trackfuse"));
+    setWindowTitle(tr("Trackfuse"));
     Move(0, 0, 7935, 6165);
 
     xp_canvas1 = new xp_canvas(this);
@@ -69,11 +76,11 @@ frmmain::frmmain(QWidget* parent)
     lstFiles->setObjectName(QStringLiteral("lstFiles"));
     placeTwips(lstFiles, 120, 1320, 7695, 4155);
     lstFiles->setOLEDropMode(engine::ListBox::DropMode::Manual);
-    lstFiles->setAccessibleName(QStringLiteral("Files to merge"));
+    lstFiles->setAccessibleName(tr("Files to merge"));
     lstFiles->setAccessibleDescription(
-        QStringLiteral("The files MERGE joins, in merge order. Drop files or folders here."));
+        tr("The files MERGE joins, in merge order. Drop files or folders here."));
 
-    Label1 = new engine::InstalledFontLabel(QStringLiteral("Files: 0"), xp_canvas1);
+    Label1 = new engine::InstalledFontLabel(countText(0), xp_canvas1);
     Label1->setObjectName(QStringLiteral("Label1"));
     placeTwips(Label1, 6240, 5640, 1575, 375);
     Label1->setAutoFillBackground(true);
@@ -87,16 +94,19 @@ frmmain::frmmain(QWidget* parent)
     MergeBand1->setObjectName(QStringLiteral("MergeBand1"));
     placeTwips(MergeBand1, 120, 5640, 6030, 375);
 
-    AddFile.DialogTitle = QStringLiteral("Add File");
-    AddFile.Filter = kMp3Filter;
-    AddFolder.DialogTitle = QStringLiteral("Add Folder");
+    //: A file type: its description, "|", and its pattern, which stays as it is.
+    const QString mp3Filter = tr("Mp3 File(*.mp3)|*.mp3");
+    AddFile.DialogTitle = tr("Add File");
+    AddFile.Filter = mp3Filter;
+    AddFolder.DialogTitle = tr("Add Folder");
     // Any confirmed name adds the open folder's files, so the name field starts filled: open the
     // folder, then Save. A name unlikely to occur in a folder's path, since the folder text
     // drops every occurrence of it.
-    AddFolder.DefaultName = QStringLiteral("Add Folder");
-    AddFolder.AcceptLabel = QStringLiteral("Add Folder");
-    MergeOutput.DialogTitle = QStringLiteral("Output Path");
-    MergeOutput.Filter = kMp3Filter;
+    //: The name the folder dialog starts with; it must not be a folder's name.
+    AddFolder.DefaultName = tr("Add Folder");
+    AddFolder.AcceptLabel = tr("Add Folder");
+    MergeOutput.DialogTitle = tr("Output Path");
+    MergeOutput.Filter = mp3Filter;
     // A merge replaces its output whole: confirming an existing file asks first.
     MergeOutput.OverwritePrompt = true;
 
@@ -182,7 +192,13 @@ void frmmain::showEvent(QShowEvent* event)
 
 void frmmain::UpdateCount()
 {
-    Label1->setText(QStringLiteral("Files: ") + QString::number(lstFiles->ListCount()));
+    Label1->setText(countText(lstFiles->ListCount()));
+}
+
+QString frmmain::countText(int count)
+{
+    // The count in plain digits, without a group separator, in every language.
+    return tr("Files: %1").arg(count);
 }
 
 void frmmain::Command1_Click()

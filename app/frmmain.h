@@ -106,6 +106,8 @@ private:
     void answerStreams(const merge::StreamSurvey& survey, const QStringList& entries,
                        const QString& outputName);
     void connectMergeWatcher();
+    // The count label's text for a count.
+    static QString countText(int count);
 
     xpcmdbutton* makeCommandButton(const QString& name, int left, int top, int width, int height);
     xptopbuttons* makeTopButton(const QString& name, int left, int top);

@@ -3,6 +3,7 @@
 #include "app/Startup.h"
 #include "app/frmmain.h"
 #include "engine/FontConfigWarmUp.h"
+#include "engine/Translations.h"
 
 #include <QApplication>
 #include <QMimeData>
@@ -16,10 +17,15 @@ int main(int argc, char* argv[])
     given.reserve(argc);
     for (int i = 0; i < argc; ++i)
         given << QString::fromLocal8Bit(argv[i]);
-    QString error;
-    const CommandLine::Request request = CommandLine::read(given, &error);
-    if (request != CommandLine::Request::Window)
+    if (CommandLine::read(given) != CommandLine::Request::Window) {
+        // The answers need no display; the application object only carries the translations,
+        // and the texts are read again in the user's language.
+        QCoreApplication texts(argc, argv);
+        engine::installTranslations();
+        QString error;
+        const CommandLine::Request request = CommandLine::read(given, &error);
         return CommandLine::answer(request, error);
+    }
 
     engine::FontConfigWarmUp fontConfig;
     QApplication app(argc, argv);

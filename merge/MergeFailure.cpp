@@ -9,10 +9,11 @@ namespace merge {
 
 namespace {
 
-QString tr(const char* text)
+// The texts of these free functions, in a translation context of their own.
+struct Texts
 {
-    return QCoreApplication::translate("merge::MergeFailure", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(merge::MergeFailure)
+};
 
 QString why(const MergeFailure& failure)
 {
@@ -20,32 +21,32 @@ QString why(const MergeFailure& failure)
     QString reason;
     switch (failure.cause) {
     case Cause::Missing:
-        return tr("The file does not exist. It may have been moved or deleted after it was "
-                  "added to the list.");
+        return Texts::tr("The file does not exist. It may have been moved or deleted after it was "
+                         "added to the list.");
     case Cause::Unreadable:
-        return tr("The file cannot be read: permission is denied.");
+        return Texts::tr("The file cannot be read: permission is denied.");
     case Cause::Folder:
-        return tr("It is a folder, not a file.");
+        return Texts::tr("It is a folder, not a file.");
     case Cause::NotAudio:
-        return tr("It is not MPEG audio, so it cannot be part of a clean MP3 join.");
+        return Texts::tr("It is not MPEG audio, so it cannot be part of a clean MP3 join.");
     case Cause::DiskFull:
-        return tr("The disk is full.");
+        return Texts::tr("The disk is full.");
     case Cause::NameTooLong:
-        return tr("The name is longer than the system allows.");
+        return Texts::tr("The name is longer than the system allows.");
     case Cause::OutputRefused:
-        reason = tr("The output file cannot be made or replaced there.");
+        reason = Texts::tr("The output file cannot be made or replaced there.");
         break;
     case Cause::ScriptRefused:
-        reason = tr("The merge program refused the merge script.");
+        reason = Texts::tr("The merge program refused the merge script.");
         break;
     case Cause::Io:
-        reason = tr("A read or write error occurred.");
+        reason = Texts::tr("A read or write error occurred.");
         break;
     case Cause::InterpreterMissing:
-        reason = tr("The merge program could not be started.");
+        reason = Texts::tr("The merge program could not be started.");
         break;
     case Cause::InterpreterCrashed:
-        reason = tr("The merge program stopped unexpectedly.");
+        reason = Texts::tr("The merge program stopped unexpectedly.");
         break;
     }
     for (const QString& more : {plainReason(failure.error), failure.detail})
@@ -92,15 +93,15 @@ QString failureMessage(const MergeFailure& failure, const QString& outputName, b
     using Cause = MergeFailure::Cause;
     QString what;
     if (failure.cause == Cause::InterpreterMissing || failure.cause == Cause::InterpreterCrashed)
-        what = tr("The merge failed in the merge program:\n%1").arg(failure.path);
+        what = Texts::tr("The merge failed in the merge program:\n%1").arg(failure.path);
     else if (failure.cause == Cause::ScriptRefused)
-        what = tr("The merge failed: the merge script could not be run.");
+        what = Texts::tr("The merge failed: the merge script could not be run.");
     else if (failure.entry > 0)
-        what = tr("The merge failed at entry %1 of the list:\n%2")
+        what = Texts::tr("The merge failed at entry %1 of the list:\n%2")
                    .arg(failure.entry)
                    .arg(failure.path);
     else
-        what = tr("The merge failed while writing the output file:\n%1")
+        what = Texts::tr("The merge failed while writing the output file:\n%1")
                    .arg(failure.path.isEmpty() ? outputName : failure.path);
 
     return what + QStringLiteral("\n\n") + why(failure) + QStringLiteral("\n\n") +
@@ -109,15 +110,15 @@ QString failureMessage(const MergeFailure& failure, const QString& outputName, b
 
 QString outputLeft(const QString& outputName, bool outputExisted)
 {
-    return outputExisted ? tr("The output file was left as it was:\n%1").arg(outputName)
-                         : tr("No output file was made.");
+    return outputExisted ? Texts::tr("The output file was left as it was:\n%1").arg(outputName)
+                         : Texts::tr("No output file was made.");
 }
 
 QString stoppedMessage(const QString& outputName, bool outputExisted)
 {
-    return outputExisted
-               ? tr("Merge stopped. %1 was left as it was.").arg(QFileInfo(outputName).fileName())
-               : tr("Merge stopped. No output file was made.");
+    return outputExisted ? Texts::tr("Merge stopped. %1 was left as it was.")
+                               .arg(QFileInfo(outputName).fileName())
+                         : Texts::tr("Merge stopped. No output file was made.");
 }
 
 } // namespace merge

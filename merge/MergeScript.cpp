@@ -36,10 +36,11 @@ QByteArray quoted(const QByteArray& bytes)
     return '"' + bytes + '"';
 }
 
-QString tr(const char* text)
+// The texts of these free functions, in a translation context of their own.
+struct Texts
 {
-    return QCoreApplication::translate("merge::MergeScript", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(merge::MergeScript)
+};
 
 } // namespace
 
@@ -57,19 +58,20 @@ MergeScript buildMergeScript(const QStringList& entries, const QString& outputNa
 {
     MergeScript script;
     if (entries.isEmpty()) {
-        script.error = tr("The list is empty.");
+        script.error = Texts::tr("The list is empty.");
         return script;
     }
     const QByteArray output = quotedNameBytes(outputName);
     if (output.isEmpty()) {
         script.error =
-            outputName.isEmpty() ? tr("The output name is empty.")
+            outputName.isEmpty() ? Texts::tr("The output name is empty.")
             : !canBeQuoted(outputName)
-                ? tr("The output name cannot be used in a merge script, because it "
-                     "contains a quotation mark or a control character such as a line break:\n%1")
+                ? Texts::tr(
+                      "The output name cannot be used in a merge script, because it "
+                      "contains a quotation mark or a control character such as a line break:\n%1")
                       .arg(outputName)
-                : tr("The output name cannot be used in a merge script, because it "
-                     "is not valid in the file system's encoding:\n%1")
+                : Texts::tr("The output name cannot be used in a merge script, because it "
+                            "is not valid in the file system's encoding:\n%1")
                       .arg(outputName);
         return script;
     }
@@ -80,15 +82,16 @@ MergeScript buildMergeScript(const QStringList& entries, const QString& outputNa
         if (name.isEmpty()) {
             const QString& entry = entries.at(i);
             script.error =
-                entry.isEmpty() ? tr("Entry %1 of the list is empty.").arg(i + 1)
+                entry.isEmpty() ? Texts::tr("Entry %1 of the list is empty.").arg(i + 1)
                 : !canBeQuoted(entry)
-                    ? tr("Entry %1 of the list cannot be used in a merge script, "
-                         "because it contains a quotation mark or a control character such as a "
-                         "line break:\n%2")
+                    ? Texts::tr(
+                          "Entry %1 of the list cannot be used in a merge script, "
+                          "because it contains a quotation mark or a control character such as a "
+                          "line break:\n%2")
                           .arg(i + 1)
                           .arg(entry)
-                    : tr("Entry %1 of the list cannot be used in a merge script, "
-                         "because it is not valid in the file system's encoding:\n%2")
+                    : Texts::tr("Entry %1 of the list cannot be used in a merge script, "
+                                "because it is not valid in the file system's encoding:\n%2")
                           .arg(i + 1)
                           .arg(entry);
             return script;

@@ -1,8 +1,9 @@
 #include "merge/MergedText.h"
 
+#include "engine/Translations.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QLocale>
 
 #include <algorithm>
 
@@ -10,10 +11,11 @@ namespace merge {
 
 namespace {
 
-QString tr(const char* text)
+// The texts of these free functions, in a translation context of their own.
+struct Texts
 {
-    return QCoreApplication::translate("merge::MergedText", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(merge::MergedText)
+};
 
 } // namespace
 
@@ -32,11 +34,12 @@ QString playingTime(qint64 milliseconds)
 QString mergedText(int files, const QString& outputName, qint64 size, qint64 lengthMs)
 {
     const QString name = QFileInfo(outputName).fileName();
-    QString facts = QLocale().formattedDataSize(size);
+    // In the sentence's language: "95,51 KiB" only in a German sentence.
+    QString facts = engine::textLocale().formattedDataSize(size);
     if (lengthMs >= 0)
         facts = playingTime(lengthMs) + QStringLiteral(", ") + facts;
-    return files == 1 ? tr("Merged 1 file into %1 (%2)").arg(name, facts)
-                      : tr("Merged %1 files into %2 (%3)").arg(files).arg(name, facts);
+    return files == 1 ? Texts::tr("Merged 1 file into %1 (%2)").arg(name, facts)
+                      : Texts::tr("Merged %1 files into %2 (%3)").arg(files).arg(name, facts);
 }
 
 } // namespace merge

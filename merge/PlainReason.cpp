@@ -8,10 +8,11 @@ namespace merge {
 
 namespace {
 
-QString tr(const char* text)
+// The texts of these free functions, in a translation context of their own.
+struct Texts
 {
-    return QCoreApplication::translate("merge::PlainReason", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(merge::PlainReason)
+};
 
 } // namespace
 
@@ -19,40 +20,41 @@ QString plainReason(int error)
 {
     switch (error) {
     case EROFS:
-        return tr("The disk or folder is read-only.");
+        return Texts::tr("The disk or folder is read-only.");
     case EACCES:
     case EPERM:
-        return tr("Permission is denied.");
+        return Texts::tr("Permission is denied.");
     case ENOENT:
-        return tr("The file or its folder does not exist.");
+        return Texts::tr("The file or its folder does not exist.");
     case ENOTDIR:
-        return tr("A part of the path is not a folder.");
+        return Texts::tr("A part of the path is not a folder.");
     case EISDIR:
-        return tr("It is a folder, not a file.");
+        return Texts::tr("It is a folder, not a file.");
     case ENOSPC:
     case EDQUOT:
-        return tr("The disk is full.");
+        return Texts::tr("The disk is full.");
     case EFBIG:
-        return tr("The file would grow larger than the disk allows.");
+        return Texts::tr("The file would grow larger than the disk allows.");
     case ENAMETOOLONG:
-        return tr("The name is longer than the system allows.");
+        return Texts::tr("The name is longer than the system allows.");
     case ELOOP:
-        return tr("The name leads through too many symbolic links.");
+        return Texts::tr("The name leads through too many symbolic links.");
     case EMLINK:
-        return tr("The file has more than one name (hard links). Replacing it would leave the "
-                  "other names with the old content; copy it to a name of its own first.");
+        return Texts::tr(
+            "The file has more than one name (hard links). Replacing it would leave the "
+            "other names with the old content; copy it to a name of its own first.");
     case EBUSY:
     case ETXTBSY:
-        return tr("The file is in use.");
+        return Texts::tr("The file is in use.");
     case EIO:
-        return tr("The disk reported an error while reading or writing.");
+        return Texts::tr("The disk reported an error while reading or writing.");
     case ENXIO:
     case ENODEV:
-        return tr("The device is not there.");
+        return Texts::tr("The device is not there.");
     case EMFILE:
     case ENFILE:
     case ENOMEM:
-        return tr("The system ran out of resources.");
+        return Texts::tr("The system ran out of resources.");
     default:
         return {};
     }

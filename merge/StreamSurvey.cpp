@@ -1,5 +1,6 @@
 #include "merge/StreamSurvey.h"
 
+#include "engine/Translations.h"
 #include "mpeg/ByteSource.h"
 #include "mpeg/FrameScanner.h"
 #include "mpeg/Tags.h"
@@ -14,10 +15,11 @@ namespace {
 
 using trackfuse::mpeg::FrameHeader;
 
-QString tr(const char* text)
+// The texts of these free functions, in a translation context of their own.
+struct Texts
 {
-    return QCoreApplication::translate("merge::StreamSurvey", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(merge::StreamSurvey)
+};
 
 // Ordinary files show a frame within the first few kilobytes after the tag; a file that
 // starts with junk gets a second, longer look.
@@ -104,16 +106,18 @@ QString streamFormatText(const FrameHeader& header)
                                                                : QStringLiteral("MPEG-2.5");
     static const char* const layers[] = {"I", "II", "III"};
     const QString layer = QLatin1String(layers[std::clamp(header.layer, 1, 3) - 1]);
-    const QString rate = QString::number(header.sampleRate / 1000.0, 'g', 4);
-    const QString channels = header.channels() == 1 ? tr("mono") : tr("stereo");
-    return tr("%1 Layer %2, %3 kHz, %4").arg(version, layer, rate, channels);
+    // "44,1 kHz" in a German sentence.
+    const QString rate = engine::textLocale().toString(header.sampleRate / 1000.0, 'g', 4);
+    const QString channels = header.channels() == 1 ? Texts::tr("mono") : Texts::tr("stereo");
+    return Texts::tr("%1 Layer %2, %3 kHz, %4").arg(version, layer, rate, channels);
 }
 
 QString mixedStreamsQuestion(const QStringList& entries, const StreamSurvey& survey)
 {
-    return tr("Entry %1, %2, is %3, but entry %4, %5, is %6.\n\n"
-              "Players play such a join wrongly from that point on: at the wrong speed, or not "
-              "at all. Merge anyway?")
+    return Texts::tr(
+               "Entry %1, %2, is %3, but entry %4, %5, is %6.\n\n"
+               "Players play such a join wrongly from that point on: at the wrong speed, or not "
+               "at all. Merge anyway?")
         .arg(survey.differs + 1)
         .arg(entryName(entries, survey.differs), streamFormatText(survey.otherFormat))
         .arg(survey.reference + 1)
@@ -122,10 +126,10 @@ QString mixedStreamsQuestion(const QStringList& entries, const StreamSurvey& sur
 
 QString notAudioMessage(const QStringList& entries, const StreamSurvey& survey)
 {
-    return tr("Entry %1 is not MPEG audio:\n%2\n\n"
-              "A clean MP3 join can hold only MP3 files. Remove the entry, or turn off "
-              "\"Clean MP3 join (one tag, chapters)\" in the list's menu to join the files "
-              "byte for byte.")
+    return Texts::tr("Entry %1 is not MPEG audio:\n%2\n\n"
+                     "A clean MP3 join can hold only MP3 files. Remove the entry, or turn off "
+                     "\"Clean MP3 join (one tag, chapters)\" in the list's menu to join the files "
+                     "byte for byte.")
         .arg(survey.notAudio + 1)
         .arg(entries.at(survey.notAudio));
 }

@@ -4,6 +4,7 @@
 #include "controls/buttons/xptopbuttons.h"
 
 #include <QAccessibleWidget>
+#include <QCoreApplication>
 
 namespace {
 
@@ -11,13 +12,13 @@ QString titleButtonName(int value)
 {
     switch (value) {
     case 0:
-        return QStringLiteral("Close");
+        return QCoreApplication::translate("ButtonAccessibility", "Close");
     case 1:
-        return QStringLiteral("Maximize");
+        return QCoreApplication::translate("ButtonAccessibility", "Maximize");
     case 2:
-        return QStringLiteral("Minimize");
+        return QCoreApplication::translate("ButtonAccessibility", "Minimize");
     case 3:
-        return QStringLiteral("Restore");
+        return QCoreApplication::translate("ButtonAccessibility", "Restore");
     default:
         return {};
     }
@@ -39,7 +40,7 @@ public:
         if (!widget()->accessibleName().isEmpty())
             return widget()->accessibleName();
         if (const auto* command = qobject_cast<const xpcmdbutton*>(widget())) {
-            QString caption = command->Caption();
+            QString caption = command->ShownCaption();
             caption.replace(QLatin1String("&&"), QLatin1String("\x01"));
             caption.remove(QLatin1Char('&'));
             caption.replace(QLatin1Char('\x01'), QLatin1Char('&'));

@@ -83,14 +83,15 @@ void xpcmdbutton::setState(int state)
     RefreshFace();
 }
 
-QString xpcmdbutton::Caption() const
+QString xpcmdbutton::ShownCaption() const
 {
     return lbl->text();
 }
 
 void xpcmdbutton::setCaption(const QString& caption)
 {
-    if (lbl->setText(caption)) {
+    m_Caption = caption;
+    if (lbl->setText(tr(caption.toUtf8().constData()))) {
         updateAccessKey();
         resizeHandling();
     }
@@ -308,7 +309,7 @@ void xpcmdbutton::centreCaption()
 
 void xpcmdbutton::updateAccessKey()
 {
-    const QKeySequence key = QKeySequence::mnemonic(Caption());
+    const QKeySequence key = QKeySequence::mnemonic(ShownCaption());
     m_AccessKey->setKey(key);
     m_AccessKey->setEnabled(!key.isEmpty());
 }

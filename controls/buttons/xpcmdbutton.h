@@ -36,8 +36,11 @@ public:
     void setEnabled(bool enabled);
     int State() const { return m_State; }
     void setState(int state);
-    QString Caption() const;
+    // The stored caption; the face shows it in the user's language.
+    QString Caption() const { return m_Caption; }
     void setCaption(const QString& caption);
+    // The caption as shown, with its access key marked by "&".
+    QString ShownCaption() const;
     const QFont& Font() const { return m_Font; }
     void setFont(const QFont& font);
 
@@ -109,5 +112,6 @@ private:
     QFont m_Font;
     QPointF m_CaptionPosition;
     QShortcut* m_AccessKey = nullptr;
+    QString m_Caption = QStringLiteral("xpcmdbutton");
     bool m_PrimaryPressed = false;
 };

@@ -285,18 +285,15 @@ void xp_canvas::make_trans(engine::Form& frm)
     cut_key_colour(frm, kKeyColour);
 }
 
-QString xp_canvas::Caption() const
-{
-    return lblcaption->text();
-}
-
 void xp_canvas::setCaption(const QString& vNewCaption)
 {
-    lblcaption->setText(vNewCaption);
-    lblshadow->setText(vNewCaption);
+    m_Caption = vNewCaption;
+    const QString shown = tr(vNewCaption.toUtf8().constData());
+    lblcaption->setText(shown);
+    lblshadow->setText(shown);
     fitCaptionLabels(lblcaption, lblshadow);
     if (QWidget* parent = parentWindow())
-        parent->setWindowTitle(vNewCaption);
+        parent->setWindowTitle(shown);
     UserControl_Resize();
     Q_EMIT PropertyChanged(QStringLiteral("Caption"));
 }

@@ -33,7 +33,8 @@ public:
     // Cuts the window's outline from the key colour of the title's corners.
     void make_trans(engine::Form& frm);
 
-    QString Caption() const;
+    // The stored caption; the title shows it in the user's language.
+    QString Caption() const { return m_Caption; }
     // Also the parent window's title.
     void setCaption(const QString& vNewCaption);
 
@@ -140,6 +141,7 @@ private:
     QPointer<QWidget> m_WatchedWindow;
     // Chooses the look as the window's activation changes, through Timer1 and Timer2.
     ActivationTracker* m_Activation = nullptr;
+    QString m_Caption = QStringLiteral("Caption");
     QImage m_Icon;
     // The device pixel ratio the icon slot's picture was made for.
     qreal m_IconRatio = 1;
