@@ -5,56 +5,58 @@
     <name>ButtonAccessibility</name>
     <message>
         <source>Close</source>
-        <translation type="unfinished"></translation>
+        <translation>Schließen</translation>
     </message>
     <message>
         <source>Maximize</source>
-        <translation type="unfinished"></translation>
+        <translation>Maximieren</translation>
     </message>
     <message>
         <source>Minimize</source>
-        <translation type="unfinished"></translation>
+        <translation>Minimieren</translation>
     </message>
     <message>
         <source>Restore</source>
-        <translation type="unfinished"></translation>
+        <translation>Wiederherstellen</translation>
     </message>
 </context>
 <context>
     <name>CommandLine</name>
     <message>
         <source>Show this help and exit.</source>
-        <translation type="unfinished"></translation>
+        <translation>Diese Hilfe zeigen und beenden.</translation>
     </message>
     <message>
         <source>Show the version and exit.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Version zeigen und beenden.</translation>
     </message>
     <message>
         <source>Joins MP3 files into one by concatenating their bytes in the order you choose.
 Each FILE joins the list, in the order given, as if it had been dropped on it.</source>
-        <translation type="unfinished"></translation>
+        <translation>Verbindet MP3-Dateien zu einer, indem es ihre Bytes in der gewählten
+Reihenfolge aneinanderhängt. Jede DATEI kommt in der angegebenen Reihenfolge
+in die Liste, als wäre sie darauf gezogen worden.</translation>
     </message>
     <message>
         <source>FILE</source>
-        <translation type="unfinished"></translation>
+        <translation>DATEI</translation>
     </message>
     <message>
         <source>A file to add to the list; names after -- may begin with -.</source>
-        <translation type="unfinished"></translation>
+        <translation>Eine Datei für die Liste; Namen nach -- dürfen mit - beginnen.</translation>
     </message>
     <message>
         <source>[FILE...]</source>
-        <translation type="unfinished"></translation>
+        <translation>[DATEI...]</translation>
     </message>
     <message>
         <source>unknown option &apos;%1&apos;</source>
-        <translation type="unfinished"></translation>
+        <translation>unbekannte Option „%1“</translation>
     </message>
     <message>
         <source>Usage: %1 [options] [FILE...]</source>
         <extracomment>Every line of the help fits in 80 columns.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Aufruf: %1 [Optionen] [DATEI...]</translation>
     </message>
     <message>
         <source>
@@ -65,50 +67,58 @@ Exit status:
 A FILE that does not exist or cannot be listed is named on standard error
 and left out; the window starts all the same.
 </source>
-        <translation type="unfinished"></translation>
+        <translation>
+Exit-Status:
+  0  das Fenster wurde geschlossen, oder Hilfe oder Version wurden gezeigt
+  1  die Hilfe oder die Version konnte nicht ausgegeben werden
+  2  die Befehlszeile ist falsch (eine unbekannte Option)
+Eine DATEI, die nicht existiert oder nicht in die Liste kann, wird in der
+Fehlerausgabe genannt und ausgelassen; das Fenster startet trotzdem.
+</translation>
     </message>
     <message>
         <source>Try &apos;%1 --help&apos; for more information.
 </source>
-        <translation type="unfinished"></translation>
+        <translation>„%1 --help“ liefert weitere Informationen.
+</translation>
     </message>
 </context>
 <context>
     <name>CommandLineFiles</name>
     <message>
         <source>&apos;&apos;: an empty name</source>
-        <translation type="unfinished"></translation>
+        <translation>&apos;&apos;: ein leerer Name</translation>
     </message>
     <message>
         <source>left out: one start lists at most %1 files</source>
-        <translation type="unfinished"></translation>
+        <translation>ausgelassen: ein Start nimmt höchstens %1 Dateien auf</translation>
     </message>
     <message>
         <source>is a folder, not a file</source>
-        <translation type="unfinished"></translation>
+        <translation>ist ein Ordner, keine Datei</translation>
     </message>
     <message>
         <source>no such file (a broken link)</source>
-        <translation type="unfinished"></translation>
+        <translation>Datei nicht gefunden (ein defekter Link)</translation>
     </message>
     <message>
         <source>no such file</source>
-        <translation type="unfinished"></translation>
+        <translation>Datei nicht gefunden</translation>
     </message>
     <message>
         <source>not a regular file</source>
-        <translation type="unfinished"></translation>
+        <translation>keine reguläre Datei</translation>
     </message>
 </context>
 <context>
     <name>MergeBand</name>
     <message>
         <source>Merging %1 of %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Verbinde %1 von %2</translation>
     </message>
     <message>
         <source>%1 %  Merging %2 of %3</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 %  Verbinde %2 von %3</translation>
     </message>
 </context>
 <context>
@@ -116,250 +126,257 @@ and left out; the window starts all the same.
     <message>
         <source>%1 already exists.
 Do you want to replace it?</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei %1 existiert bereits.
+Soll sie überschrieben werden?</translation>
     </message>
 </context>
 <context>
     <name>StopQuestion</name>
     <message>
         <source>The merge had already finished: %1 was replaced.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Verbinden war schon fertig: %1 wurde ersetzt.</translation>
     </message>
     <message>
         <source>The merge had already finished: %1 was made.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Verbinden war schon fertig: %1 wurde angelegt.</translation>
     </message>
     <message>
         <source>The merge is at file %1 of %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Verbinden ist bei Datei %1 von %2.</translation>
     </message>
     <message>
         <source>The merge is %1 % done.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Verbinden ist zu %1 % fertig.</translation>
     </message>
     <message>
         <source>Stop it?
 
 Stopping leaves the output file as it was.</source>
-        <translation type="unfinished"></translation>
+        <translation>Jetzt stoppen?
+
+Beim Stoppen bleibt die Ausgabedatei, wie sie war.</translation>
     </message>
     <message>
         <source>&amp;Stop</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Stoppen</translation>
     </message>
     <message>
         <source>&amp;Continue</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Weiter verbinden</translation>
     </message>
 </context>
 <context>
     <name>engine::ChoiceBox</name>
     <message>
         <source>OK</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
 </context>
 <context>
     <name>frmMerger</name>
     <message>
         <source>&amp;File</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Datei</translation>
     </message>
     <message>
         <source>&amp;Add Mp3 File</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;MP3-Datei hinzufügen</translation>
     </message>
     <message>
         <source>Add &amp;Folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Ordner &amp;hinzufügen</translation>
     </message>
     <message>
         <source>&amp;Merge Mp3 Files</source>
-        <translation type="unfinished"></translation>
+        <translation>MP3-Dateien &amp;verbinden</translation>
     </message>
     <message>
         <source>&amp;Generate Batch File</source>
-        <translation type="unfinished"></translation>
+        <translation>Batchdatei &amp;erzeugen</translation>
     </message>
     <message>
         <source>E&amp;xit</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Beenden</translation>
     </message>
     <message>
         <source>&amp;Help</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Hilfe</translation>
     </message>
     <message>
         <source>About</source>
-        <translation type="unfinished"></translation>
+        <translation>Über</translation>
     </message>
     <message>
         <source>A&amp;dd Mp3 File</source>
-        <translation type="unfinished"></translation>
+        <translation>MP3-&amp;Datei hinzufügen</translation>
     </message>
     <message>
         <source>&amp;Edit File Path</source>
-        <translation type="unfinished"></translation>
+        <translation>Dateipfad &amp;bearbeiten</translation>
     </message>
     <message>
         <source>Move &amp;Up</source>
-        <translation type="unfinished"></translation>
+        <translation>Nach &amp;oben</translation>
     </message>
     <message>
         <source>Move &amp;Down</source>
-        <translation type="unfinished"></translation>
+        <translation>Nach &amp;unten</translation>
     </message>
     <message>
         <source>&amp;Remove File</source>
-        <translation type="unfinished"></translation>
+        <translation>Datei &amp;entfernen</translation>
     </message>
     <message>
         <source>Remove All</source>
-        <translation type="unfinished"></translation>
+        <translation>Alle entfernen</translation>
     </message>
     <message>
         <source>Clean MP3 join (one tag, chapters)</source>
-        <translation type="unfinished"></translation>
+        <translation>MP3 sauber verbinden (ein Tag, Kapitel)</translation>
     </message>
     <message>
         <source>Edit the selected path:</source>
-        <translation type="unfinished"></translation>
+        <translation>Den gewählten Pfad bearbeiten:</translation>
     </message>
     <message>
         <source>Edit Path</source>
-        <translation type="unfinished"></translation>
+        <translation>Pfad bearbeiten</translation>
     </message>
 </context>
 <context>
     <name>frmmain</name>
     <message>
         <source>Trackfuse</source>
-        <translation type="unfinished"></translation>
+        <translation>Trackfuse</translation>
     </message>
     <message>
         <source>Files to merge</source>
-        <translation type="unfinished"></translation>
+        <translation>Zu verbindende Dateien</translation>
     </message>
     <message>
         <source>The files MERGE joins, in merge order. Drop files or folders here.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Dateien, die VERBINDEN zusammenfügt, in dieser Reihenfolge. Dateien oder Ordner hierher ziehen.</translation>
     </message>
     <message>
         <source>Mp3 File(*.mp3)|*.mp3</source>
         <extracomment>A file type: its description, &quot;|&quot;, and its pattern, which stays as it is.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>MP3-Datei (*.mp3)|*.mp3</translation>
     </message>
     <message>
         <source>Add File</source>
-        <translation type="unfinished"></translation>
+        <translation>Datei hinzufügen</translation>
     </message>
     <message>
         <source>Add Folder</source>
         <extracomment>The name the folder dialog starts with; it must not be a folder&apos;s name.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Ordner hinzufügen</translation>
     </message>
     <message>
         <source>Output Path</source>
-        <translation type="unfinished"></translation>
+        <translation>Ausgabedatei</translation>
     </message>
     <message>
         <source>Files: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Dateien: %1</translation>
     </message>
     <message>
         <source>Writing the merge script…</source>
-        <translation type="unfinished"></translation>
+        <translation>Verbindungsskript wird geschrieben…</translation>
     </message>
     <message>
         <source>&amp;Merge Anyway</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Trotzdem verbinden</translation>
     </message>
     <message>
         <source>&amp;Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Abbrechen</translation>
     </message>
 </context>
 <context>
     <name>merge::MergeFailure</name>
     <message>
         <source>The file does not exist. It may have been moved or deleted after it was added to the list.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei existiert nicht. Vielleicht wurde sie verschoben oder gelöscht, nachdem sie in die Liste kam.</translation>
     </message>
     <message>
         <source>The file cannot be read: permission is denied.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei kann nicht gelesen werden: Zugriff verweigert.</translation>
     </message>
     <message>
         <source>It is a folder, not a file.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das ist ein Ordner, keine Datei.</translation>
     </message>
     <message>
         <source>It is not MPEG audio, so it cannot be part of a clean MP3 join.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei enthält kein MPEG-Audio und lässt sich daher nicht sauber mit MP3-Dateien verbinden.</translation>
     </message>
     <message>
         <source>The disk is full.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Datenträger ist voll.</translation>
     </message>
     <message>
         <source>The name is longer than the system allows.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Name ist länger, als das System erlaubt.</translation>
     </message>
     <message>
         <source>The output file cannot be made or replaced there.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Ausgabedatei kann dort weder angelegt noch ersetzt werden.</translation>
     </message>
     <message>
         <source>The merge program refused the merge script.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Verbindungsprogramm hat das Verbindungsskript abgelehnt.</translation>
     </message>
     <message>
         <source>A read or write error occurred.</source>
-        <translation type="unfinished"></translation>
+        <translation>Beim Lesen oder Schreiben ist ein Fehler aufgetreten.</translation>
     </message>
     <message>
         <source>The merge program could not be started.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Verbindungsprogramm konnte nicht gestartet werden.</translation>
     </message>
     <message>
         <source>The merge program stopped unexpectedly.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Verbindungsprogramm wurde unerwartet beendet.</translation>
     </message>
     <message>
         <source>The merge failed in the merge program:
 %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Verbinden ist im Verbindungsprogramm fehlgeschlagen:
+%1</translation>
     </message>
     <message>
         <source>The merge failed: the merge script could not be run.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Verbinden ist fehlgeschlagen: Das Verbindungsskript konnte nicht ausgeführt werden.</translation>
     </message>
     <message>
         <source>The merge failed at entry %1 of the list:
 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Verbinden ist bei Eintrag %1 der Liste fehlgeschlagen:
+%2</translation>
     </message>
     <message>
         <source>The merge failed while writing the output file:
 %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Verbinden ist beim Schreiben der Ausgabedatei fehlgeschlagen:
+%1</translation>
     </message>
     <message>
         <source>The output file was left as it was:
 %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Ausgabedatei blieb unverändert:
+%1</translation>
     </message>
     <message>
         <source>No output file was made.</source>
-        <translation type="unfinished"></translation>
+        <translation>Es wurde keine Ausgabedatei angelegt.</translation>
     </message>
     <message>
         <source>Merge stopped. %1 was left as it was.</source>
-        <translation type="unfinished"></translation>
+        <translation>Verbinden gestoppt. %1 blieb unverändert.</translation>
     </message>
     <message>
         <source>Merge stopped. No output file was made.</source>
-        <translation type="unfinished"></translation>
+        <translation>Verbinden gestoppt. Es wurde keine Ausgabedatei angelegt.</translation>
     </message>
 </context>
 <context>
@@ -369,190 +386,204 @@ Stopping leaves the output file as it was.</source>
 %1
 
 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Verbindungsskript konnte nicht geschrieben werden:
+%1
+
+%2</translation>
     </message>
     <message>
         <source>A merge is still running. Wait for it to end, or stop it first.</source>
-        <translation type="unfinished"></translation>
+        <translation>Es wird noch verbunden. Warten Sie, bis das Verbinden endet, oder stoppen Sie es zuerst.</translation>
     </message>
     <message>
         <source>The output file is also entry %1 of the list:
 %2
 Merging into it would destroy it. Choose another output name.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Ausgabedatei ist zugleich Eintrag %1 der Liste:
+%2
+Das Verbinden würde sie zerstören. Wählen Sie einen anderen Namen für die Ausgabedatei.</translation>
     </message>
 </context>
 <context>
     <name>merge::MergeScript</name>
     <message>
         <source>The list is empty.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Liste ist leer.</translation>
     </message>
     <message>
         <source>The output name is empty.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Name der Ausgabedatei ist leer.</translation>
     </message>
     <message>
         <source>The output name cannot be used in a merge script, because it contains a quotation mark or a control character such as a line break:
 %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Name der Ausgabedatei kann nicht in einem Verbindungsskript stehen, weil er ein Anführungszeichen oder ein Steuerzeichen wie einen Zeilenumbruch enthält:
+%1</translation>
     </message>
     <message>
         <source>The output name cannot be used in a merge script, because it is not valid in the file system&apos;s encoding:
 %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Name der Ausgabedatei kann nicht in einem Verbindungsskript stehen, weil er in der Zeichenkodierung des Dateisystems ungültig ist:
+%1</translation>
     </message>
     <message>
         <source>Entry %1 of the list is empty.</source>
-        <translation type="unfinished"></translation>
+        <translation>Eintrag %1 der Liste ist leer.</translation>
     </message>
     <message>
         <source>Entry %1 of the list cannot be used in a merge script, because it contains a quotation mark or a control character such as a line break:
 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Eintrag %1 der Liste kann nicht in einem Verbindungsskript stehen, weil er ein Anführungszeichen oder ein Steuerzeichen wie einen Zeilenumbruch enthält:
+%2</translation>
     </message>
     <message>
         <source>Entry %1 of the list cannot be used in a merge script, because it is not valid in the file system&apos;s encoding:
 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Eintrag %1 der Liste kann nicht in einem Verbindungsskript stehen, weil er in der Zeichenkodierung des Dateisystems ungültig ist:
+%2</translation>
     </message>
 </context>
 <context>
     <name>merge::MergeWatcher</name>
     <message>
         <source>It reported success, but the output file is not there.</source>
-        <translation type="unfinished"></translation>
+        <translation>Es meldete Erfolg, aber die Ausgabedatei ist nicht vorhanden.</translation>
     </message>
 </context>
 <context>
     <name>merge::MergedText</name>
     <message>
         <source>Merged 1 file into %1 (%2)</source>
-        <translation type="unfinished"></translation>
+        <translation>1 Datei zu %1 verbunden (%2)</translation>
     </message>
     <message>
         <source>Merged %1 files into %2 (%3)</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 Dateien zu %2 verbunden (%3)</translation>
     </message>
 </context>
 <context>
     <name>merge::PlainReason</name>
     <message>
         <source>The disk or folder is read-only.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Datenträger oder der Ordner ist schreibgeschützt.</translation>
     </message>
     <message>
         <source>Permission is denied.</source>
-        <translation type="unfinished"></translation>
+        <translation>Zugriff verweigert.</translation>
     </message>
     <message>
         <source>The file or its folder does not exist.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei oder ihr Ordner existiert nicht.</translation>
     </message>
     <message>
         <source>A part of the path is not a folder.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ein Teil des Pfades ist kein Ordner.</translation>
     </message>
     <message>
         <source>It is a folder, not a file.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das ist ein Ordner, keine Datei.</translation>
     </message>
     <message>
         <source>The disk is full.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Datenträger ist voll.</translation>
     </message>
     <message>
         <source>The file would grow larger than the disk allows.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei würde größer, als der Datenträger erlaubt.</translation>
     </message>
     <message>
         <source>The name is longer than the system allows.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Name ist länger, als das System erlaubt.</translation>
     </message>
     <message>
         <source>The name leads through too many symbolic links.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Name führt über zu viele symbolische Links.</translation>
     </message>
     <message>
         <source>The file has more than one name (hard links). Replacing it would leave the other names with the old content; copy it to a name of its own first.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei hat mehr als einen Namen (harte Links). Beim Ersetzen behielten die anderen Namen den alten Inhalt; kopieren Sie die Datei zuerst unter einen eigenen Namen.</translation>
     </message>
     <message>
         <source>The file is in use.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei wird gerade benutzt.</translation>
     </message>
     <message>
         <source>The disk reported an error while reading or writing.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Datenträger meldete einen Fehler beim Lesen oder Schreiben.</translation>
     </message>
     <message>
         <source>The device is not there.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Gerät ist nicht vorhanden.</translation>
     </message>
     <message>
         <source>The system ran out of resources.</source>
-        <translation type="unfinished"></translation>
+        <translation>Dem System sind die Ressourcen ausgegangen.</translation>
     </message>
 </context>
 <context>
     <name>merge::ScriptFile</name>
     <message>
         <source>A read or write error occurred.</source>
-        <translation type="unfinished"></translation>
+        <translation>Beim Lesen oder Schreiben ist ein Fehler aufgetreten.</translation>
     </message>
 </context>
 <context>
     <name>merge::StreamSurvey</name>
     <message>
         <source>mono</source>
-        <translation type="unfinished"></translation>
+        <translation>Mono</translation>
     </message>
     <message>
         <source>stereo</source>
-        <translation type="unfinished"></translation>
+        <translation>Stereo</translation>
     </message>
     <message>
         <source>%1 Layer %2, %3 kHz, %4</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 Layer %2, %3 kHz, %4</translation>
     </message>
     <message>
         <source>Entry %1, %2, is %3, but entry %4, %5, is %6.
 
 Players play such a join wrongly from that point on: at the wrong speed, or not at all. Merge anyway?</source>
-        <translation type="unfinished"></translation>
+        <translation>Eintrag %1, %2, ist %3, aber Eintrag %4, %5, ist %6.
+
+Player spielen eine solche Verbindung ab dieser Stelle falsch ab: mit falscher Geschwindigkeit oder gar nicht. Trotzdem verbinden?</translation>
     </message>
     <message>
         <source>Entry %1 is not MPEG audio:
 %2
 
 A clean MP3 join can hold only MP3 files. Remove the entry, or turn off &quot;Clean MP3 join (one tag, chapters)&quot; in the list&apos;s menu to join the files byte for byte.</source>
-        <translation type="unfinished"></translation>
+        <translation>Eintrag %1 ist kein MPEG-Audio:
+%2
+
+Sauber verbinden lassen sich nur MP3-Dateien. Entfernen Sie den Eintrag, oder schalten Sie „MP3 sauber verbinden (ein Tag, Kapitel)“ im Menü der Liste aus, um die Dateien Byte für Byte zu verbinden.</translation>
     </message>
 </context>
 <context>
     <name>xp_canvas</name>
     <message>
         <source>Trackfuse</source>
-        <translation type="unfinished"></translation>
+        <translation>Trackfuse</translation>
     </message>
 </context>
 <context>
     <name>xpcmdbutton</name>
     <message>
         <source>&amp;Add Mp3 File</source>
-        <translation type="unfinished"></translation>
+        <translation>+ &amp;MP3-Datei</translation>
     </message>
     <message>
         <source>A&amp;dd Folder</source>
-        <translation type="unfinished"></translation>
+        <translation>+ &amp;Ordner</translation>
     </message>
     <message>
         <source>&amp;MERGE</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;VERBINDEN</translation>
     </message>
     <message>
         <source>E&amp;xit</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Beenden</translation>
     </message>
 </context>
 </TS>
