@@ -89,7 +89,8 @@ set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXE
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)
+# Qt's own dialogs and messages in the user's language; the program's texts are built in.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, qt6-translations-l10n")
 # The skin's captions are drawn in DejaVu Sans Condensed (fonts-dejavu-extra), its other text in
 # DejaVu Sans (fonts-dejavu-core); without them "Add Mp3 File" fills its button edge to edge.
 # The libraries' packages are added from the binaries.

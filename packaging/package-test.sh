@@ -72,8 +72,10 @@ for font in fonts-dejavu-core fonts-dejavu-extra; do
     [[ "$depends" == *"$font"* ]] || fail "Depends lacks $font, whose faces the skin draws in: $depends"
 done
 ok "dependencies worked out from the binaries, and the skin's fonts: $depends"
-[ "$(dpkg-deb -f "$deb" Recommends)" = "qt6-wayland" ] || fail "Recommends is not qt6-wayland"
-ok "recommends qt6-wayland"
+recommends=$(dpkg-deb -f "$deb" Recommends)
+[ "$recommends" = "qt6-wayland, qt6-translations-l10n" ] ||
+    fail "Recommends is not qt6-wayland and Qt's translations: $recommends"
+ok "recommends qt6-wayland and Qt's translations"
 
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|')
 expected=(
@@ -139,6 +141,11 @@ apt-get install -y -qq "$deb" > /dev/null
 installed=$(dpkg -L trackfuse)
 ok "apt-get install ./$(basename "$deb")"
 [ -x /usr/bin/trackfuse ] && [ -x /usr/bin/trackfuse-cmd ] || fail "programs not in /usr/bin"
+# The program's translations are inside the program.
+help=$(LANG=de_DE.UTF-8 LC_ALL= LANGUAGE= /usr/bin/trackfuse --help)
+[ "${help%%$'\n'*}" = "Aufruf: trackfuse [Optionen] [DATEI...]" ] ||
+    fail "the installed program's help is not German under LANG=de_DE.UTF-8: ${help%%$'\n'*}"
+ok "the installed program answers in German under LANG=de_DE.UTF-8"
 
 # The installed program runs as an ordinary user, who cannot write /usr/bin; that user may not
 # be able to read this checkout (a home folder of mode 0700), so the driver goes to /tmp first.
