@@ -5,6 +5,7 @@
 #include <QTranslator>
 
 #include <memory>
+#include <optional>
 
 namespace engine {
 
@@ -14,7 +15,7 @@ struct Loaded
 {
     std::unique_ptr<QTranslator> qt;
     std::unique_ptr<QTranslator> ours;
-    QLocale locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    std::optional<QLocale> locale; // none before the first installTranslations()
 };
 
 Loaded& loaded()
@@ -33,6 +34,14 @@ std::unique_ptr<QTranslator> load(const QLocale& locale, const QString& name, co
     return translator;
 }
 
+// Sentences left in English: the C locale writes numbers the English way too, without
+// grouping digits.
+QLocale untranslatedLocale(const QLocale& locale)
+{
+    const bool english = locale.language() == QLocale::English || locale.language() == QLocale::C;
+    return english ? locale : QLocale(QLocale::English, QLocale::UnitedStates);
+}
+
 } // namespace
 
 bool installTranslations(const QLocale& locale)
@@ -43,20 +52,19 @@ bool installTranslations(const QLocale& locale)
     now.ours.reset();
     now.qt = load(locale, QStringLiteral("qt"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
     now.ours = load(locale, QStringLiteral("trackfuse"), QStringLiteral(":/i18n"));
-    const QLocale english(QLocale::English, QLocale::UnitedStates);
     if (now.ours) {
         // A translation for the language, not the country, keeps the user's own conventions.
         const QLocale translation(now.ours->language());
         now.locale = translation.language() == locale.language() ? locale : translation;
     } else {
-        now.locale = locale.language() == QLocale::English ? locale : english;
+        now.locale = untranslatedLocale(locale);
     }
     return now.ours != nullptr;
 }
 
 QLocale textLocale()
 {
-    return loaded().locale;
+    return loaded().locale.value_or(untranslatedLocale(QLocale()));
 }
 
 } // namespace engine
