@@ -1,5 +1,7 @@
 #include "app/CommandLineFiles.h"
 
+#include "engine/UnusableNames.h"
+
 #include <QFileInfo>
 #include <QList>
 #include <QMimeData>
@@ -10,7 +12,7 @@ CommandLineFiles::Sorted CommandLineFiles::sort(const QStringList& arguments, qs
     Sorted sorted;
     for (const QString& argument : arguments) {
         if (argument.isEmpty()) {
-            sorted.leftOut << QStringLiteral("'': an empty name");
+            sorted.leftOut << QStringLiteral("'': ") + tr("an empty name");
             continue;
         }
         const QFileInfo info(argument);
@@ -19,18 +21,43 @@ CommandLineFiles::Sorted CommandLineFiles::sort(const QStringList& arguments, qs
         if (info.isFile() && sorted.files.size() < limit)
             sorted.files << info.absoluteFilePath();
         else if (info.isFile())
-            why = QStringLiteral("left out: one start lists at most %1 files").arg(limit);
+            why = tr("left out: one start lists at most %1 files").arg(limit);
         else if (info.isDir())
-            why = QStringLiteral("is a folder, not a file");
+            why = tr("is a folder, not a file");
         else if (!info.exists())
-            why = info.isSymLink() ? QStringLiteral("no such file (a broken link)")
-                                   : QStringLiteral("no such file");
+            why = info.isSymLink() ? tr("no such file (a broken link)") : tr("no such file");
         else
-            why = QStringLiteral("not a regular file");
+            why = tr("not a regular file");
         if (!why.isEmpty())
             sorted.leftOut << argument + QStringLiteral(": ") + why;
     }
     return sorted;
+}
+
+CommandLineFiles::Sorted CommandLineFiles::sort(const QByteArrayList& arguments, qsizetype limit)
+{
+    QStringList names;
+    QByteArrayList unusable;
+    for (const QByteArray& argument : arguments) {
+        if (engine::UnusableNames::usable(argument))
+            names << QString::fromUtf8(argument);
+        else
+            unusable << argument;
+    }
+    Sorted sorted = sort(names, limit);
+    sorted.unusable = unusable;
+    return sorted;
+}
+
+QString CommandLineFiles::leftOutMessage(const Sorted& sorted)
+{
+    QStringList parts;
+    if (!sorted.leftOut.isEmpty())
+        parts << tr("Not added to the list:") + QLatin1Char('\n') +
+                     sorted.leftOut.join(QLatin1Char('\n'));
+    if (!sorted.unusable.isEmpty())
+        parts << engine::UnusableNames::message(sorted.unusable);
+    return parts.join(QLatin1String("\n\n"));
 }
 
 std::unique_ptr<QMimeData> CommandLineFiles::asDrop(const QStringList& arguments)
