@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the Debian package from a Release build without tests, checks it (name and version,
+# Builds the Debian package from a Release build without tests, checks it (resources that
+# compile to the same bytes whatever their files' times, as in a fresh clone; name and version,
 # dependencies, contents, hardening, lintian, the same bytes from a second cpack run), and, when
 # run as root (CI runs as root on a throwaway machine), installs it with apt-get, merges two
 # files with /usr/bin/trackfuse started as "Open With" starts it, once as an ordinary user and
