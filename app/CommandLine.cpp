@@ -48,6 +48,23 @@ struct Parser
     }
 };
 
+// An option as it was typed ("--bogus=1"), from the name QCommandLineParser reports ("bogus").
+QString typedOption(const QStringList& arguments, const QString& name)
+{
+    for (const QString& argument : arguments.mid(1)) {
+        if (argument == QLatin1String("--"))
+            break;
+        if (!argument.startsWith(QLatin1Char('-')))
+            continue;
+        QString bare = argument.mid(argument.startsWith(QLatin1String("--")) ? 2 : 1);
+        if (const qsizetype equals = bare.indexOf(QLatin1Char('=')); equals >= 0)
+            bare.truncate(equals);
+        if (bare == name)
+            return argument;
+    }
+    return name;
+}
+
 bool print(std::FILE* stream, const QString& text)
 {
     const QByteArray bytes = text.toLocal8Bit();
@@ -72,7 +89,7 @@ CommandLine::Request CommandLine::read(const QStringList& arguments, QString* er
     if (unknown.isEmpty())
         return Request::Window;
     if (error)
-        *error = tr("unknown option '%1'").arg(unknown.first());
+        *error = tr("unrecognized option '%1'").arg(typedOption(arguments, unknown.first()));
     return Request::Wrong;
 }
 
@@ -81,6 +98,19 @@ QStringList CommandLine::files(const QStringList& arguments)
     Parser p;
     p.parser.parse(arguments);
     return p.parser.positionalArguments();
+}
+
+QByteArrayList CommandLine::fileBytes(int argc, const char* const* argv)
+{
+    // Latin-1 turns each byte into one character and back, so the parser sees every name whole
+    // and hands back the bytes it was given.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLatin1(argv[i]);
+    QByteArrayList names;
+    for (const QString& name : files(arguments))
+        names << name.toLatin1();
+    return names;
 }
 
 QString CommandLine::helpText()
@@ -96,8 +126,10 @@ QString CommandLine::helpText()
               "  0  the window was closed, or the help or the version was shown\n"
               "  1  the help or the version could not be written\n"
               "  2  the command line is wrong (an unknown option)\n"
-              "A FILE that does not exist or cannot be listed is named on standard "
-              "error\nand left out; the window starts all the same.\n");
+              "  3  no display can be reached (DISPLAY or WAYLAND_DISPLAY)\n"
+              "A FILE that does not exist, cannot be listed or whose name is not "
+              "valid\nUTF-8 is left out and named in the window and on standard "
+              "error.\n");
 }
 
 QString CommandLine::versionText()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayList>
 #include <QCoreApplication>
 #include <QString>
 #include <QStringList>
@@ -21,6 +22,7 @@ public:
 
     // Exit statuses besides 0.
     static constexpr int kExitUsage = 2;
+    static constexpr int kExitNoDisplay = 3;
 
     // What argv asks for, Qt's own options (-platform NAME, -style NAME, ...) allowed among
     // the rest; error says what is wrong for Request::Wrong.
@@ -29,6 +31,9 @@ public:
     // The file arguments, once the application object has taken Qt's options away; names after
     // "--" are files even when they begin with "-".
     static QStringList files(const QStringList& arguments);
+    // The same from argv as its bytes, once the application object has taken Qt's options
+    // away: a name that is not valid UTF-8 keeps its bytes.
+    static QByteArrayList fileBytes(int argc, const char* const* argv);
 
     // Prints the help or the version on standard output, or the error and a hint on standard
     // error, and returns the exit status. Needs no display.

@@ -1,5 +1,7 @@
 #include "app/CommandLineFiles.h"
 
+#include "engine/UnusableNames.h"
+
 #include <QFileInfo>
 #include <QList>
 #include <QMimeData>
@@ -30,6 +32,32 @@ CommandLineFiles::Sorted CommandLineFiles::sort(const QStringList& arguments, qs
             sorted.leftOut << argument + QStringLiteral(": ") + why;
     }
     return sorted;
+}
+
+CommandLineFiles::Sorted CommandLineFiles::sort(const QByteArrayList& arguments, qsizetype limit)
+{
+    QStringList names;
+    QByteArrayList unusable;
+    for (const QByteArray& argument : arguments) {
+        if (engine::UnusableNames::usable(argument))
+            names << QString::fromUtf8(argument);
+        else
+            unusable << argument;
+    }
+    Sorted sorted = sort(names, limit);
+    sorted.unusable = unusable;
+    return sorted;
+}
+
+QString CommandLineFiles::leftOutMessage(const Sorted& sorted)
+{
+    QStringList parts;
+    if (!sorted.leftOut.isEmpty())
+        parts << tr("Not added to the list:") + QLatin1Char('\n') +
+                     sorted.leftOut.join(QLatin1Char('\n'));
+    if (!sorted.unusable.isEmpty())
+        parts << engine::UnusableNames::message(sorted.unusable);
+    return parts.join(QLatin1String("\n\n"));
 }
 
 std::unique_ptr<QMimeData> CommandLineFiles::asDrop(const QStringList& arguments)

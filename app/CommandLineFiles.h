@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayList>
 #include <QCoreApplication>
 #include <QStringList>
 
@@ -18,8 +19,9 @@ class CommandLineFiles
 public:
     struct Sorted
     {
-        QStringList files;   // absolute paths of the local regular files, in order
-        QStringList leftOut; // one line for each argument left out: "NAME: why"
+        QStringList files;       // absolute paths of the local regular files, in order
+        QStringList leftOut;     // one line for each argument left out: "NAME: why"
+        QByteArrayList unusable; // names left out since they are not valid UTF-8
     };
 
     // Keeps the local regular files among arguments, in order, up to limit of them; a relative
@@ -27,6 +29,15 @@ public:
     // out, each with the reason, so that nothing named vanishes without a word.
     static Sorted sort(const QStringList& arguments,
                        qsizetype limit = std::numeric_limits<qsizetype>::max());
+
+    // The same for names as the command line gave their bytes: those that are not valid UTF-8
+    // are left out into `unusable`.
+    static Sorted sort(const QByteArrayList& arguments,
+                       qsizetype limit = std::numeric_limits<qsizetype>::max());
+
+    // What the window tells of the arguments left out, one message for them all; empty when
+    // none was. A user who opened files from a file manager sees no standard error.
+    static QString leftOutMessage(const Sorted& sorted);
 
     static QStringList regularFiles(const QStringList& arguments) { return sort(arguments).files; }
 

@@ -19,6 +19,7 @@
 #include "engine/Process.h"
 #include "engine/Screen.h"
 #include "engine/Settings.h"
+#include "engine/UnusableNames.h"
 #include "merge/MergedText.h"
 
 #include <QFileInfo>
@@ -336,9 +337,12 @@ void frmmain::Command4_Click()
         return;
     const QString folder = folderText(AddFolder.FileName);
     const qsizetype room = engine::ListBox::kMaxEntries - lstFiles->ListCount();
-    lstFiles->AddItems(
-        engine::listOrdinaryFiles(folder.isEmpty() ? QStringLiteral(".") : folder, folder, room));
+    QByteArrayList unusable;
+    lstFiles->AddItems(engine::listOrdinaryFiles(folder.isEmpty() ? QStringLiteral(".") : folder,
+                                                 folder, room, &unusable));
     UpdateCount();
+    if (!unusable.isEmpty())
+        engine::ShowError(this, engine::UnusableNames::message(unusable));
 }
 
 void frmmain::lstFiles_MouseDown(int Button, int /*Shift*/, double /*X*/, double /*Y*/)

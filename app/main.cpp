@@ -1,14 +1,19 @@
 #include "app/CommandLine.h"
 #include "app/CommandLineFiles.h"
+#include "app/DisplayStartGuard.h"
 #include "app/Startup.h"
 #include "app/frmmain.h"
 #include "engine/FontConfigWarmUp.h"
+#include "engine/MessageBox.h"
 #include "engine/Translations.h"
+#include "engine/UnusableNames.h"
 
 #include <QApplication>
 #include <QMimeData>
+#include <QTimer>
 
 #include <cstdio>
+#include <optional>
 
 int main(int argc, char* argv[])
 {
@@ -28,17 +33,27 @@ int main(int argc, char* argv[])
     }
 
     engine::FontConfigWarmUp fontConfig;
+    std::optional<DisplayStartGuard> displayGuard(std::in_place);
     QApplication app(argc, argv);
+    displayGuard.reset();
     prepareTrackfuseApplication();
     fontConfig.finish();
     frmmain window;
-    // Files handed over by a file manager join the list as a drop of them would.
-    const CommandLineFiles::Sorted named = CommandLineFiles::sort(
-        CommandLine::files(QCoreApplication::arguments()), frmmain::kMaxDropPaths);
+    // Files handed over by a file manager join the list as a drop of them would. QApplication
+    // has taken its own options out of argv by now.
+    const CommandLineFiles::Sorted named =
+        CommandLineFiles::sort(CommandLine::fileBytes(argc, argv), frmmain::kMaxDropPaths);
     for (const QString& line : named.leftOut)
         std::fprintf(stderr, "trackfuse: %s\n", line.toLocal8Bit().constData());
+    for (const QByteArray& name : named.unusable)
+        std::fprintf(stderr, "trackfuse: %s: %s\n",
+                     engine::UnusableNames::shown(name).toUtf8().constData(),
+                     engine::UnusableNames::reason().toLocal8Bit().constData());
     if (const auto drop = CommandLineFiles::asDrop(named.files))
         window.lstFiles_OLEDragDrop(drop.get());
     window.show();
+    // Told in the window too, once it is up: a desktop user sees no standard error.
+    if (const QString told = CommandLineFiles::leftOutMessage(named); !told.isEmpty())
+        QTimer::singleShot(0, &window, [&window, told] { engine::ShowError(&window, told); });
     return QApplication::exec();
 }

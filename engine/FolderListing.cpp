@@ -1,6 +1,7 @@
 #include "engine/FolderListing.h"
 
 #include "engine/NaturalOrder.h"
+#include "engine/UnusableNames.h"
 
 #include <QFile>
 
@@ -91,7 +92,8 @@ QStringList listOrdinaryFiles(const QString& folder)
     return listOrdinaryFiles(folder, QString(), std::numeric_limits<qsizetype>::max());
 }
 
-QStringList listOrdinaryFiles(const QString& folder, const QString& prefix, qsizetype limit)
+QStringList listOrdinaryFiles(const QString& folder, const QString& prefix, qsizetype limit,
+                              QByteArrayList* unusable)
 {
     QStringList paths;
     RawNames raw;
@@ -115,13 +117,23 @@ QStringList listOrdinaryFiles(const QString& folder, const QString& prefix, qsiz
     }
     QStringList names;
     names.reserve(qsizetype(count));
+    QByteArrayList skipped;
     for (size_t i = 0; i < count; ++i) {
         const std::string_view name = raw.at(i);
-        names << QFile::decodeName(QByteArray(name.data(), qsizetype(name.size())));
+        const QByteArray bytes(name.data(), qsizetype(name.size()));
+        if (UnusableNames::usable(bytes))
+            names << QFile::decodeName(bytes);
+        else
+            skipped << bytes;
     }
     sortNaturally(names);
-    for (qsizetype i = 0; i < taken; ++i)
+    paths.resize(std::min(names.size(), limit));
+    for (qsizetype i = 0; i < paths.size(); ++i)
         paths[i] = prefix + names.at(i);
+    if (unusable) {
+        std::sort(skipped.begin(), skipped.end());
+        *unusable << skipped;
+    }
     return paths;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayList>
 #include <QStringList>
 
 namespace engine {
@@ -11,6 +12,9 @@ namespace engine {
 QStringList listOrdinaryFiles(const QString& folder);
 
 // The first limit of those files, in the same order, each as prefix followed by its name.
-QStringList listOrdinaryFiles(const QString& folder, const QString& prefix, qsizetype limit);
+// Names that are not valid UTF-8 cannot become entries (see UnusableNames): they are left out,
+// and handed to `unusable` when it is given.
+QStringList listOrdinaryFiles(const QString& folder, const QString& prefix, qsizetype limit,
+                              QByteArrayList* unusable = nullptr);
 
 } // namespace engine

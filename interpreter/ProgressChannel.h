@@ -12,26 +12,27 @@ namespace trackfuse::cmd {
 // "done", "stopped". Lines are gathered and written at most about every 50 ms, and at once after
 // fail, done and stopped. When the reader has gone (EPIPE or any other write error) the
 // channel falls silent and the run carries on. Paths are written as shownText gives them, so
-// a name cannot break a line or forge one.
+// a name cannot break a line or forge one. TerminalProgress shows the same events to a person.
 class ProgressChannel
 {
 public:
     // fd < 0: a silent channel, for runs without --progress.
     explicit ProgressChannel(int fd = -1);
-    ~ProgressChannel();
+    virtual ~ProgressChannel();
     ProgressChannel(const ProgressChannel&) = delete;
     ProgressChannel& operator=(const ProgressChannel&) = delete;
 
     bool active() const { return m_fd >= 0; }
 
-    void source(std::size_t line, std::size_t index, std::int64_t size, std::string_view path);
-    void bytes(std::uint64_t total);
+    virtual void source(std::size_t line, std::size_t index, std::int64_t size,
+                        std::string_view path);
+    virtual void bytes(std::uint64_t total);
     // How long an output's audio plays, once it is known; sent for MP3 joins only.
     void length(std::uint64_t milliseconds);
-    void fail(std::size_t line, std::size_t index, std::string_view reason, int error,
-              std::string_view path);
-    void done();
-    void stopped();
+    virtual void fail(std::size_t line, std::size_t index, std::string_view reason, int error,
+                      std::string_view path);
+    virtual void done();
+    virtual void stopped();
     // Writes what is gathered now; also called when a source may take long to open or read.
     void flush();
 

@@ -70,8 +70,29 @@ ScriptRunner::ScriptRunner(std::string scriptPath, std::ostream& out, std::ostre
 
 int ScriptRunner::run(LineReader& lines)
 {
+    return guarded([&] { return runLines(lines); });
+}
+
+int ScriptRunner::join(const std::vector<std::string>& files, const std::string& output)
+{
+    m_commandLineJoin = true;
+    return guarded([&] {
+        Command copy;
+        copy.kind = CommandKind::Copy;
+        copy.sources = files;
+        copy.destination = output;
+        copy.switches = {"b"};
+        m_lineNumber = 1;
+        runCopy(copy);
+        commitAll();
+        return int(ExitSuccess);
+    });
+}
+
+int ScriptRunner::guarded(const std::function<int()>& body)
+{
     try {
-        const int status = runLines(lines);
+        const int status = body();
         m_progress.done();
         return status;
     } catch (const RunError& error) {
@@ -87,8 +108,9 @@ int ScriptRunner::run(LineReader& lines)
 
 int ScriptRunner::reportStopped(std::ostream& err, ProgressChannel& progress)
 {
-    err << "trackfuse-cmd: stopped by a signal; no output was changed" << std::endl;
+    // The progress goes first: a terminal's progress line is wiped before the message.
     progress.stopped();
+    err << "trackfuse-cmd: stopped by a signal; no output was changed" << std::endl;
     return ExitStopped;
 }
 
@@ -344,9 +366,12 @@ int ScriptRunner::fail(const RunError& error)
 {
     discardAll();
     m_out.flush();
-    m_err << "trackfuse-cmd: line " << m_lineNumber << ": " << error.what() << std::endl;
     m_progress.fail(m_lineNumber, error.index(), reasonWord(error.reason()), error.error(),
                     error.path());
+    m_err << "trackfuse-cmd: ";
+    if (!m_commandLineJoin)
+        m_err << "line " << m_lineNumber << ": ";
+    m_err << error.what() << std::endl;
     return error.exitCode();
 }
 

@@ -10,10 +10,12 @@
 #include "interpreter/StagingArea.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace trackfuse::cmd {
 
@@ -48,10 +50,14 @@ public:
 
     // Returns the exit status: an ExitStatus, or the code given to "exit".
     int run(LineReader& lines);
+    // Joins `files` into `output` as one copy line naming them would, with the same checks,
+    // staging and exit statuses; a failure names the file, with no line number.
+    int join(const std::vector<std::string>& files, const std::string& output);
     // Says on `err` and `progress` that a stop signal ended the run; returns ExitStopped.
     static int reportStopped(std::ostream& err, ProgressChannel& progress);
 
 private:
+    int guarded(const std::function<int()>& body);
     int runLines(LineReader& lines);
     void runCopy(const Command& command);
     StagedFile& targetFor(const std::string& destination, bool& fresh);
@@ -74,6 +80,7 @@ private:
     std::unique_ptr<CleanJoin> m_clean; // null unless RunOptions::cleanJoin
     std::unordered_map<StagedFile*, std::unique_ptr<HeaderMend>> m_mends;
     bool m_echoOn = true;
+    bool m_commandLineJoin = false;
     std::size_t m_lineNumber = 0;
     std::uint64_t m_bytesRead = 0;
     std::uint64_t m_bytesReported = 0;

@@ -1,65 +1,95 @@
+#include "interpreter/Invocation.h"
 #include "interpreter/LineReader.h"
 #include "interpreter/ProgressChannel.h"
 #include "interpreter/RunError.h"
 #include "interpreter/ScriptRunner.h"
 #include "interpreter/ShownText.h"
 #include "interpreter/StopSignals.h"
+#include "interpreter/TerminalProgress.h"
 #include "interpreter/UniqueFd.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <string_view>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <utility>
+#include <vector>
 
 using namespace trackfuse::cmd;
 
 namespace {
 
-const char usage[] = "usage: trackfuse-cmd [--progress] [--mp3-header | --mp3-clean] SCRIPT\n"
-                     "       trackfuse-cmd --help | --version\n";
+const char usage[] = "Usage: trackfuse-cmd [options] SCRIPT\n"
+                     "  or:  trackfuse-cmd [options] -o OUTPUT FILE...\n"
+                     "  or:  trackfuse-cmd --help | --version\n";
 
 const char help[] =
-    "Runs a Trackfuse merge script: its copy lines join files byte for byte, and every output\n"
-    "replaces its file only when every line has succeeded.\n"
+    "Runs a Trackfuse merge script (SCRIPT, or - for standard input), or joins the\n"
+    "FILEs into OUTPUT in the order given. Every output replaces its file only when\n"
+    "all has succeeded; a failure or a stop leaves every output as it was.\n"
     "\n"
-    "Accepted lines:\n"
-    "  copy [/b] [/y | /-y] SRC[+SRC...] DEST   join the sources into DEST; DEST may be its\n"
-    "                                           own first source (\"copy /b OUT+x OUT\")\n"
-    "  echo TEXT | echo on | echo off | echo.   @ before a line hides it\n"
-    "  rem ..., :: ..., :label, blank lines     do nothing\n"
+    "Accepted script lines:\n"
+    "  copy [/b] [/y | /-y] SRC[+SRC...] DEST  join the sources into DEST; DEST may\n"
+    "                             be its own first source (\"copy /b OUT+x OUT\")\n"
+    "  echo TEXT | echo on | echo off | echo.  @ before a line hides it\n"
+    "  rem ..., :: ..., :label, blank lines    do nothing\n"
     "  cls, exit [/b] [CODE]\n"
-    "  %NAME% is the environment variable, %% a percent sign, %0 the script itself.\n"
-    "Refused: other commands and switches (/a text mode first), a join without a destination,\n"
-    "control bytes in names, redirection and chaining, lines longer than 65536 bytes, a CR\n"
-    "that does not end a line, and devices as sources.\n"
+    "  %NAME% is the environment variable, %% a percent sign, %0 the script.\n"
+    "Refused: other commands and switches (/a text mode first), a join without a\n"
+    "destination, control bytes in names, redirection and chaining, lines longer\n"
+    "than 65536 bytes, a CR that does not end a line, and devices as sources.\n"
     "\n"
     "Options:\n"
-    "  --progress   standard output carries only machine lines (source, bytes, length, fail,\n"
-    "               done, stopped) instead of the script's echo text\n"
-    "  --mp3-header when an output's first source starts (after its ID3v2 tag) with a Xing,\n"
-    "               Info or VBRI header frame, that frame is rewritten to describe the whole\n"
-    "               output: frame and byte counts, seek table, and in a LAME tag the last\n"
-    "               source's end padding, the music length and the tag's CRC. It keeps its\n"
-    "               size and place; every other byte is the plain join. Outputs with a source\n"
-    "               that is not MPEG audio, or of another stream, are joined unchanged\n"
-    "  --mp3-clean  each output becomes a clean MP3 join of the files its lines name: one\n"
-    "               ID3v2.4 tag (the first file's text and pictures, a chapter per file), one\n"
-    "               new Xing/Info header with a LAME tag, then every file's audio frames\n"
-    "               unchanged, in order; their tags, header frames and junk are left out.\n"
-    "               A file without MPEG audio fails the run before any output is written\n"
-    "  --help       this text\n"
-    "  --version    the version\n"
+    "  -o OUTPUT       join the FILEs into OUTPUT, as one copy line would; a FILE\n"
+    "                  that fails is named in the message\n"
+    "  --progress      standard output carries only machine lines (source, bytes,\n"
+    "                  length, fail, done, stopped) instead of the echo text.\n"
+    "                  Without it, a join that lasts shows one progress line on\n"
+    "                  standard error when that is a terminal\n"
+    "  --mp3-header    when an output's first source starts (after its ID3v2 tag)\n"
+    "                  with a Xing, Info or VBRI header frame, that frame is\n"
+    "                  rewritten to describe the whole output: frame and byte\n"
+    "                  counts, seek table, and in a LAME tag the last source's end\n"
+    "                  padding, the music length and the tag's CRC. It keeps its\n"
+    "                  size and place; every other byte is the plain join. Outputs\n"
+    "                  with a source that is not MPEG audio, or of another stream,\n"
+    "                  are joined unchanged\n"
+    "  --mp3-clean     each output becomes a clean MP3 join of its files: one\n"
+    "                  ID3v2.4 tag (the first file's text and pictures, a chapter\n"
+    "                  per file), one new Xing/Info header with a LAME tag, then\n"
+    "                  every file's audio frames unchanged, in order; their tags,\n"
+    "                  header frames and junk are left out. A file without MPEG\n"
+    "                  audio fails the run before any output is written\n"
+    "  --mp3-seamless  a join without gaps at the junctions (not built in this\n"
+    "                  version: refused)\n"
+    "  --              ends the options: a SCRIPT or FILE may then begin with -\n"
+    "  --help          this text\n"
+    "  --version       the version\n"
+    "At most one of --mp3-header, --mp3-clean and --mp3-seamless is given.\n"
+    "\n"
+    "Example:\n"
+    "  trackfuse-cmd --mp3-clean -o album.mp3 01.mp3 02.mp3 03.mp3\n"
     "\n"
     "Exit status:\n"
     "  0  every line ran and every output is in place (or the code given to exit)\n"
-    "  1  a line failed while running; nothing staged is left, outputs are unchanged\n"
-    "  2  the script is wrong or cannot be read; outputs are unchanged\n"
+    "  1  a line or a FILE failed while running; nothing staged is left, outputs are\n"
+    "     unchanged\n"
+    "  2  the script or the command line is wrong, or the script cannot be read;\n"
+    "     outputs are unchanged\n"
     "  3  stopped by SIGTERM, SIGINT or SIGHUP; outputs are unchanged\n";
+
+int wrongCall(const std::string& error)
+{
+    std::cerr << "trackfuse-cmd: " << error << "\n"
+              << "Try 'trackfuse-cmd --help' for more information.\n";
+    return ExitScript;
+}
 
 int scriptUnreadable(const std::string& path, int error, const std::string& words,
                      ProgressChannel& progress)
@@ -80,55 +110,67 @@ void raiseDescriptorLimit()
     }
 }
 
+// The bytes the FILEs of a join hold, when every one is a regular file.
+std::optional<std::uint64_t> totalSize(const std::vector<std::string>& files)
+{
+    std::uint64_t total = 0;
+    for (const std::string& file : files) {
+        struct stat info
+        {
+        };
+        if (::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+            return std::nullopt;
+        total += std::uint64_t(info.st_size);
+    }
+    return total;
+}
+
+std::unique_ptr<ProgressChannel> progressFor(const Invocation& invocation)
+{
+    if (invocation.progress)
+        return std::make_unique<ProgressChannel>(STDOUT_FILENO);
+    if (invocation.action == Invocation::Action::Join && ::isatty(STDERR_FILENO))
+        return std::make_unique<TerminalProgress>(STDERR_FILENO, totalSize(invocation.files));
+    return std::make_unique<ProgressChannel>();
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
     installStopHandlers();
 
-    bool withProgress = false;
-    RunOptions options;
-    // Switches that turn something on; each may be given once, before the script.
-    const std::pair<std::string_view, bool*> switches[] = {
-        {"--progress", &withProgress},
-        {"--mp3-header", &options.mendHeaders},
-        {"--mp3-clean", &options.cleanJoin},
-    };
-    const char* scriptArgument = nullptr;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view argument = argv[i];
-        if (argument == "--help") {
-            std::cout << usage << '\n' << help;
-            return std::cout.flush() ? ExitSuccess : ExitFailed;
-        }
-        if (argument == "--version") {
-            std::cout << "trackfuse-cmd " TRACKFUSE_VERSION "\n";
-            return std::cout.flush() ? ExitSuccess : ExitFailed;
-        }
-        bool* flag = nullptr;
-        for (const auto& [name, value] : switches) {
-            if (argument == name)
-                flag = value;
-        }
-        if (flag && !*flag && !scriptArgument) {
-            *flag = true;
-        } else if (!flag && !scriptArgument &&
-                   !(argument.size() > 1 && argument.starts_with('-'))) {
-            scriptArgument = argv[i];
-        } else {
-            std::cerr << "trackfuse-cmd: unexpected argument: " << shownText(argument) << '\n'
-                      << usage;
-            return ExitScript;
-        }
-    }
-    if (!scriptArgument) {
-        std::cerr << usage;
-        return ExitScript;
+    const Invocation invocation =
+        readInvocation(std::vector<std::string_view>(argv + std::min(argc, 1), argv + argc));
+    switch (invocation.action) {
+    case Invocation::Action::Help:
+        std::cout << usage << '\n' << help;
+        return std::cout.flush() ? ExitSuccess : ExitFailed;
+    case Invocation::Action::Version:
+        std::cout << "trackfuse-cmd " TRACKFUSE_VERSION "\n";
+        return std::cout.flush() ? ExitSuccess : ExitFailed;
+    case Invocation::Action::Wrong:
+        return wrongCall(invocation.error);
+    case Invocation::Action::Script:
+    case Invocation::Action::Join:
+        break;
     }
 
     raiseDescriptorLimit();
-    ProgressChannel progress(withProgress ? STDOUT_FILENO : -1);
-    const std::string scriptPath = scriptArgument;
+    const std::unique_ptr<ProgressChannel> progress = progressFor(invocation);
+    if (invocation.action == Invocation::Action::Join) {
+        ScriptRunner runner("", std::cout, std::cerr, processEnvironment, *progress,
+                            invocation.options);
+        return runner.join(invocation.files, invocation.output);
+    }
+
+    const std::string& scriptPath = invocation.script;
+    if (scriptPath == "-") {
+        LineReader lines = LineReader::fromDescriptor(STDIN_FILENO);
+        ScriptRunner runner(scriptPath, std::cout, std::cerr, processEnvironment, *progress,
+                            invocation.options);
+        return runner.run(lines);
+    }
     // The script is held open and read as it runs; the window replaces it by renaming, so a
     // new script never mixes with the one being run. A FIFO without a writer blocks the open
     // until a stop signal interrupts it.
@@ -138,17 +180,18 @@ int main(int argc, char* argv[])
         if (script.valid() || errno != EINTR)
             break;
         if (stopRequested())
-            return ScriptRunner::reportStopped(std::cerr, progress);
+            return ScriptRunner::reportStopped(std::cerr, *progress);
     }
     struct stat info
     {
     };
     if (!script.valid() || ::fstat(script.get(), &info) != 0)
-        return scriptUnreadable(scriptPath, errno, std::strerror(errno), progress);
+        return scriptUnreadable(scriptPath, errno, std::strerror(errno), *progress);
     if (S_ISDIR(info.st_mode))
-        return scriptUnreadable(scriptPath, EISDIR, "is a folder, not a script", progress);
+        return scriptUnreadable(scriptPath, EISDIR, "is a folder, not a script", *progress);
 
     LineReader lines = LineReader::fromDescriptor(script.get());
-    ScriptRunner runner(scriptPath, std::cout, std::cerr, processEnvironment, progress, options);
+    ScriptRunner runner(scriptPath, std::cout, std::cerr, processEnvironment, *progress,
+                        invocation.options);
     return runner.run(lines);
 }

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the Debian package from a Release build without tests, checks it (name and version,
+# Builds the Debian package from a Release build without tests, checks it (resources that
+# compile to the same bytes whatever their files' times, as in a fresh clone; name and version,
 # dependencies, contents, hardening, lintian, the same bytes from a second cpack run), and, when
 # run as root (CI runs as root on a throwaway machine), installs it with apt-get, merges two
 # files with /usr/bin/trackfuse started as "Open With" starts it, once as an ordinary user and
@@ -22,6 +23,33 @@ ok() {
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF > /dev/null
 cmake --build "$build"
+# Reproducible across clones: a fresh clone dates every file by its checkout, and the resource
+# compiler must not carry those dates into the program. Each resource collection is compiled
+# again the way this build compiles it (its rcc and options), from two copies of its folder
+# whose files bear different times; the two outputs must be the same bytes.
+copies=$(mktemp -d /tmp/trackfuse-rcc-XXXXXX)
+trap 'rm -rf "$copies"' EXIT
+steps=0
+for info in "$build"/CMakeFiles/trackfuse_core_autogen.dir/AutoRcc_*_Info.json; do
+    [ -f "$info" ] || continue
+    mapfile -d '' -t step < <(python3 -c 'import json, sys
+j = json.load(open(sys.argv[1]))
+print("\0".join([j["RCC_EXECUTABLE"], j["SOURCE"]] + j["OPTIONS"]), end="\0")' "$info")
+    qrc=${step[1]}
+    folder=$(basename "$(dirname "$qrc")")
+    for time in 2001-09-09 2024-02-29; do
+        rm -rf "${copies:?}/$folder"
+        cp -r "$(dirname "$qrc")" "$copies/"
+        find "$copies/$folder" -exec touch -h -d "$time 12:00 UTC" {} +
+        (cd "$copies/$folder" && "${step[0]}" "${step[@]:2}" "$(basename "$qrc")" -o "$copies/$time.cpp")
+    done
+    cmp -s "$copies/2001-09-09.cpp" "$copies/2024-02-29.cpp" ||
+        fail "resources of $(basename "$qrc") differ with their files' times (rcc ${step[*]:2})"
+    steps=$((steps + 1))
+done
+[ "$steps" -gt 0 ] || fail "no resource compiler step found in $build"
+ok "reproducible across clones: $steps resource collections compile to the same bytes whatever their files' times"
+
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 arch=$(dpkg --print-architecture)
 rm -f "$build"/trackfuse_*.deb
@@ -95,7 +123,7 @@ done
 ok "package holds the programs, desktop entry, metainfo, doc, man pages and ${#expected[@]} files in all"
 
 unpacked=$(mktemp -d /tmp/trackfuse-deb-XXXXXX)
-trap 'rm -rf "$unpacked"' EXIT
+trap 'rm -rf "$copies" "$unpacked"' EXIT
 dpkg-deb -x "$deb" "$unpacked"
 for program in trackfuse trackfuse-cmd; do
     binary=$unpacked/usr/bin/$program
@@ -150,7 +178,7 @@ ok "the installed program answers in German under LANG=de_DE.UTF-8"
 # The installed program runs as an ordinary user, who cannot write /usr/bin; that user may not
 # be able to read this checkout (a home folder of mode 0700), so the driver goes to /tmp first.
 drivers=$(mktemp -d /tmp/trackfuse-drivers-XXXXXX)
-trap 'rm -rf "$unpacked" "$drivers"' EXIT
+trap 'rm -rf "$copies" "$unpacked" "$drivers"' EXIT
 cp "$root/tests/e2e/driver.py" "$root/tests/e2e/postmortem.py" "$root/tests/e2e/cmdline.py" "$drivers/"
 chmod 755 "$drivers"
 chmod 644 "$drivers"/*.py
@@ -168,7 +196,7 @@ ok "/usr/bin/trackfuse FILE1 FILE2 lists both and merges them through the real d
 # into the data folder. Every change it and its interpreter make to the file system is traced,
 # and each must lie in the run's own folder (its home, data folder and output).
 scratch=$(mktemp -d /tmp/trackfuse-root-XXXXXX)
-trap 'rm -rf "$unpacked" "$drivers" "$scratch"' EXIT
+trap 'rm -rf "$copies" "$unpacked" "$drivers" "$scratch"' EXIT
 printf '#!/bin/sh\nexec strace -f -y -qq -s 65535 -e trace=%%file -o "%s" /usr/bin/trackfuse "$@"\n' \
     "$scratch/trace.log" > "$drivers/trackfuse"
 chmod 755 "$drivers/trackfuse"

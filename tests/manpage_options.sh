@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks that a program's man page keeps up with the program: every option and every exit
 # status that `PROGRAM --help` lists must appear in the page (options anywhere, statuses in
-# EXIT STATUS). --help runs with no display at all, as over ssh.
+# EXIT STATUS); and that the help keeps the layout both programs share. --help runs with no display at all, as over ssh.
 # Usage: bash manpage_options.sh PROGRAM PAGE.1.gz
 set -euo pipefail
 program=$1
@@ -15,6 +15,11 @@ help=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" --help 2>
     status=$?
 [ "$status" -eq 0 ] || { echo "FAIL $name --help exited with $status: $(cat "$errors")"; exit 1; }
 [ ! -s "$errors" ] || { echo "FAIL $name --help wrote on standard error: $(cat "$errors")"; exit 1; }
+
+# Both programs follow one layout: the help begins "Usage: NAME ", and fits in 80 columns.
+[[ "$help" == "Usage: $name "* ]] || { echo "FAIL $name --help does not begin with 'Usage: $name '"; exit 1; }
+wide=$(LC_ALL=C.UTF-8 bash -c 'while IFS= read -r l; do [ ${#l} -le 80 ] || echo "$l"; done' <<< "$help")
+[ -z "$wide" ] || { echo "FAIL $name --help has lines over 80 columns: $wide"; exit 1; }
 
 # Options: every -x or --word on the usage lines and on the lines of the option table (those
 # that begin with a dash after their indent). A dash inside a word or after a slash is not one.

@@ -1,7 +1,9 @@
 #include "app/CommandLine.h"
 #include "app/CommandLineFiles.h"
+#include "app/DisplayStartGuard.h"
 #include "app/frmmain.h"
 #include "engine/ListBox.h"
+#include "engine/UnusableNames.h"
 
 #include <QDir>
 #include <QFile>
@@ -172,18 +174,37 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("out");
         QTest::addColumn<QString>("err");
+        QTest::addColumn<QString>("display"); // DISPLAY's value; empty: not set
         const QString help = CommandLine::helpText();
         const QString version = CommandLine::versionText();
-        QTest::newRow("--help") << QStringList{"--help"} << 0 << help << QString();
-        QTest::newRow("-h") << QStringList{"-h"} << 0 << help << QString();
-        QTest::newRow("--version") << QStringList{"--version"} << 0 << version << QString();
-        QTest::newRow("-v") << QStringList{"-v"} << 0 << version << QString();
+        QTest::newRow("--help") << QStringList{"--help"} << 0 << help << QString() << QString();
+        QTest::newRow("-h") << QStringList{"-h"} << 0 << help << QString() << QString();
+        QTest::newRow("--version")
+            << QStringList{"--version"} << 0 << version << QString() << QString();
+        QTest::newRow("-v") << QStringList{"-v"} << 0 << version << QString() << QString();
         QTest::newRow("--help with a file")
-            << QStringList{"x.mp3", "--help"} << 0 << help << QString();
+            << QStringList{"x.mp3", "--help"} << 0 << help << QString() << QString();
         QTest::newRow("unknown option")
             << QStringList{"--bogus"} << CommandLine::kExitUsage << QString()
-            << QString("trackfuse: unknown option 'bogus'\n"
-                       "Try 'trackfuse --help' for more information.\n");
+            << QString("trackfuse: unrecognized option '--bogus'\n"
+                       "Try 'trackfuse --help' for more information.\n")
+            << QString();
+        QTest::newRow("unknown option as typed")
+            << QStringList{"x.mp3", "-bogus=1"} << CommandLine::kExitUsage << QString()
+            << QString("trackfuse: unrecognized option '-bogus=1'\n"
+                       "Try 'trackfuse --help' for more information.\n")
+            << QString();
+        // No display: one line and a status of its own, not Qt's abort.
+        QTest::newRow("a file, no display")
+            << QStringList{"x.mp3"} << CommandLine::kExitNoDisplay << QString()
+            << QString("trackfuse: cannot connect to a display (DISPLAY is not set, "
+                       "WAYLAND_DISPLAY is not set); trackfuse-cmd joins files without one\n")
+            << QString();
+        QTest::newRow("a display that is not there")
+            << QStringList{} << CommandLine::kExitNoDisplay << QString()
+            << QString("trackfuse: cannot connect to a display (DISPLAY is ':9973', "
+                       "WAYLAND_DISPLAY is not set); trackfuse-cmd joins files without one\n")
+            << QString(":9973");
     }
     void answersWithoutADisplay()
     {
@@ -191,10 +212,13 @@ private Q_SLOTS:
         QFETCH(int, status);
         QFETCH(QString, out);
         QFETCH(QString, err);
+        QFETCH(QString, display);
         QProcess program;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
             environment.remove(name);
+        if (!display.isEmpty())
+            environment.insert("DISPLAY", display);
         program.setProcessEnvironment(environment);
         program.start(TRACKFUSE_PATH, arguments);
         QVERIFY(program.waitForFinished(60000));
@@ -229,6 +253,54 @@ private Q_SLOTS:
         program.waitForFinished(60000);
         QCOMPARE(ours(), (QByteArrayList{"trackfuse: none.mp3: no such file",
                                          "trackfuse: sub: is a folder, not a file"}));
+    }
+
+    // Names whose bytes are not UTF-8: never an entry; counted and shown with \xHH bytes.
+    void unusableNames_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<bool>("usable");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("ASCII") << QByteArray("a b.mp3") << true << "a b.mp3";
+        QTest::newRow("UTF-8") << QByteArray("caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xb5") << true
+                               << QString::fromUtf8("caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xb5");
+        QTest::newRow("Latin-1") << QByteArray("caf\xe9.mp3") << false << "caf\\xE9.mp3";
+        QTest::newRow("overlong slash") << QByteArray("a\xc0\xaf") << false << "a\\xC0\\xAF";
+        QTest::newRow("surrogate") << QByteArray("\xed\xa0\x80") << false << "\\xED\\xA0\\x80";
+        QTest::newRow("cut short") << QByteArray("\xc3\xa9\xe2\x82") << false
+                                   << QString::fromUtf8("\xc3\xa9") + "\\xE2\\x82";
+    }
+    void unusableNames()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(bool, usable);
+        QFETCH(QString, shown);
+        QCOMPARE(engine::UnusableNames::usable(name), usable);
+        QCOMPARE(engine::UnusableNames::shown(name), shown);
+    }
+
+    // The window's one message for the arguments left out: each with why, then the names that
+    // cannot be used, counted.
+    void leftOutMessage()
+    {
+        QVERIFY(QDir::setCurrent(m_Files.path));
+        QCOMPARE(CommandLineFiles::leftOutMessage(CommandLineFiles::sort(QByteArrayList{"a.mp3"})),
+                 QString());
+        const CommandLineFiles::Sorted sorted = CommandLineFiles::sort(
+            QByteArrayList{"a.mp3", "caf\xe9.mp3", "sub", "pipe.mp3", "none.mp3", "\xff"});
+        QCOMPARE(sorted.files, QStringList{m_Files.path + "a.mp3"});
+        QCOMPARE(sorted.unusable, (QByteArrayList{"caf\xe9.mp3", "\xff"}));
+        QCOMPARE(CommandLineFiles::leftOutMessage(sorted),
+                 QString("Not added to the list:\n"
+                         "sub: is a folder, not a file\n"
+                         "pipe.mp3: not a regular file\n"
+                         "none.mp3: no such file\n\n"
+                         "Skipped 2 files, since their names are not valid UTF-8 and cannot be "
+                         "used:\ncaf\\xE9.mp3\n\\xFF"));
+        QByteArrayList many(12, "\xfe");
+        QVERIFY(engine::UnusableNames::message(many).endsWith("\\xFE\nand 2 more"));
+        QVERIFY(
+            engine::UnusableNames::message({"\xfe"}).startsWith("Skipped one file, since its "));
     }
 
     void relativeNamesAreTakenFromTheCurrentFolder()

@@ -3,6 +3,7 @@
 #include "controls/buttons/xpcmdbutton.h"
 #include "engine/FolderListing.h"
 #include "engine/ListBox.h"
+#include "engine/MessageBox.h"
 #include "engine/NaturalOrder.h"
 
 #include <QDir>
@@ -18,7 +19,9 @@
 
 #include <functional>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using engine::CommonDialog;
 
@@ -302,6 +305,29 @@ private Q_SLOTS:
         QCOMPARE(window.Label1->text(), QString("Files: 4"));
         // The dialog moved the process into the folder, and it stays there.
         QCOMPARE(QDir::currentPath(), QDir(folder.dir.path()).canonicalPath());
+    }
+
+    // Names that are not valid UTF-8 are skipped, and one message counts and shows them.
+    void addFolderSkipsUnusableNames()
+    {
+        QTemporaryDir dir;
+        const QByteArray folder = QFile::encodeName(dir.path()) + '/';
+        for (const QByteArray& name :
+             {QByteArray("a.mp3"), QByteArray("caf\xe9.mp3"), QByteArray("b\xff\xfe.mp3")}) {
+            const int fd = ::open((folder + name).constData(), O_CREAT | O_WRONLY, 0644);
+            QVERIFY(fd >= 0);
+            ::close(fd);
+        }
+        QStringList told;
+        engine::setErrorSink([&told](const QString& text) { told << text; });
+        frmmain window;
+        FolderDialog dialog(dir.path() + "/x");
+        window.Command4_Click();
+        engine::setErrorSink(nullptr);
+        QCOMPARE(window.lstFiles->entries(), QStringList{dir.path() + "/a.mp3"});
+        QCOMPARE(window.Label1->text(), QString("Files: 1"));
+        QCOMPARE(told, QStringList{"Skipped 2 files, since their names are not valid UTF-8 and "
+                                   "cannot be used:\nb\\xFF\\xFE.mp3\ncaf\\xE9.mp3"});
     }
 
     // The confirmed name repeats letters of the folder's path: the entries still name the files.

@@ -233,8 +233,8 @@ void TestInterpreterProgress::commandLine_data()
                              << "^trackfuse-cmd \\d+\\.\\d+(\\.\\d+)*\\n$";
     QTest::newRow("help names the exit codes")
         << QStringList{"--help"} << 0
-        << "usage: trackfuse-cmd \\[--progress\\] \\[--mp3-header \\| --mp3-clean\\] "
-           "SCRIPT[\\s\\S]*"
+        << "^Usage: trackfuse-cmd \\[options\\] SCRIPT\\n"
+           "  or:  trackfuse-cmd \\[options\\] -o OUTPUT FILE\\.\\.\\.\\n[\\s\\S]*"
            "\\n  --mp3-header [\\s\\S]*"
            "\\n  --mp3-clean [\\s\\S]*"
            "\\n  3  stopped by SIGTERM, SIGINT or SIGHUP";
@@ -242,7 +242,6 @@ void TestInterpreterProgress::commandLine_data()
     QTest::newRow("unknown option") << QStringList{"--fast", "x.bat"} << 2 << "^$";
     QTest::newRow("option given twice")
         << QStringList{"--mp3-header", "--mp3-header", "x.bat"} << 2 << "^$";
-    QTest::newRow("option after the script") << QStringList{"x.bat", "--mp3-header"} << 2 << "^$";
     QTest::newRow("clean join given twice")
         << QStringList{"--mp3-clean", "--mp3-clean", "x.bat"} << 2 << "^$";
     QTest::newRow("two scripts") << QStringList{"x.bat", "y.bat"} << 2 << "^$";
@@ -258,7 +257,7 @@ void TestInterpreterProgress::commandLine()
     QVERIFY2(QRegularExpression(outPattern).match(QString::fromUtf8(run.out)).hasMatch(),
              run.out.constData());
     if (exitCode == 2)
-        QVERIFY(run.err.contains("usage: trackfuse-cmd"));
+        QVERIFY(run.err.endsWith("\nTry 'trackfuse-cmd --help' for more information.\n"));
 }
 
 void TestInterpreterProgress::readerGoesAway_data()

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Starts the real trackfuse with two files on its command line, as a file manager's "Open
 With" does, on a private Xvfb display; checks that the list holds both by merging them through
-the real output dialog and comparing the merged bytes; then closes the window.
+the real output dialog and comparing the merged bytes; then closes the window. Among the files
+are some that cannot join the list (missing, a folder, a FIFO, a name that is not UTF-8): one
+message in the window, shown once the window is up, tells of them, and is closed first.
 
 Usage: cmdline.py TRACKFUSE [--installed] [--screenshot PNG]
 --installed: an installed program, whose script must be in the user's data folder and not
@@ -17,7 +19,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import driver  # noqa: E402
-from driver import WINDOW_H, WINDOW_W, Failure, check, close_to  # noqa: E402
+from driver import BOUND, WINDOW_H, WINDOW_W, Failure, check, close_to  # noqa: E402
 
 ACTIVE_TITLE = (0, 101, 253)  # the title strip's art at mid-width, row 22, when active
 AUDIOBOOK = "/home/reader/Audiobooks/The Wind in the Willows"
@@ -51,12 +53,39 @@ def run(session, trackfuse, screenshot):
         contents.append(data)
     output = os.path.join(work, "out", "both.mp3")
     os.makedirs(os.path.dirname(output))
+    skipped = []
+    if not screenshot:
+        music = os.path.dirname(files[0])
+        latin1 = os.path.join(os.fsencode(music), b"caf\xe9.mp3")
+        with open(latin1, "wb") as f:
+            f.write(b"ID3")
+        os.mkfifo(os.path.join(music, "pipe.mp3"))
+        skipped = [os.path.join(music, "gone.mp3"), music, os.path.join(music, "pipe.mp3"),
+                   os.fsdecode(latin1)]
 
     session.start_display()
     session.app_log = os.path.join(work, "trackfuse.log")
-    app = session.start([trackfuse, *files], env=session.env, cwd=work,
+    app = session.start([trackfuse, files[0], *skipped, *files[1:]], env=session.env, cwd=work,
                         log=session.app_log)
-    wid = session.find_window("^Trackfuse$")
+    if skipped:
+        # The window and, once it is up, the message: two windows with the program's title.
+        both = driver.wait_for(lambda: len(session.visible("--name", "^Trackfuse$")) >= 2 and
+                               session.visible("--name", "^Trackfuse$"), "no message came")
+        wid = next(w for w in both if session.geometry(w)[2:] == (WINDOW_W, WINDOW_H))
+        box = next(w for w in both if w != wid)
+        with open(session.app_log, "rb") as f:
+            told = f.read()
+        for why in (b"gone.mp3: no such file", b"music box: is a folder, not a file",
+                    b"pipe.mp3: not a regular file",
+                    b"caf\\xE9.mp3: the name is not valid UTF-8 and cannot be used"):
+            check(why in told, f"told: {why.decode()}")
+        session.focus_window(box)
+        session.key("Return")
+        wait_for(lambda: session.visible("--name", "^Trackfuse$") == [wid], BOUND,
+                 "the message to close")
+        check(True, "one message in the window tells of the 4 files left out")
+    else:
+        wid = session.find_window("^Trackfuse$")
     x, y, w, h = session.wait_geometry(wid, lambda g: g[2:] == (WINDOW_W, WINDOW_H))
     check((w, h) == (WINDOW_W, WINDOW_H), "window shown at its size")
 

@@ -1,0 +1,130 @@
+#include "interpreter/Invocation.h"
+
+#include "interpreter/ShownText.h"
+
+namespace trackfuse::cmd {
+
+namespace {
+
+using Flag = bool& (*)(Invocation&);
+
+// Options that turn something on.
+const struct
+{
+    std::string_view name;
+    Flag flag;
+} switches[] = {
+    {"--progress", [](Invocation& i) -> bool& { return i.progress; }},
+};
+
+// The ways of joining, of which a run takes at most one. A mode this build lacks has no flag:
+// it is refused rather than run as another.
+const struct
+{
+    std::string_view name;
+    Flag flag;
+} joinModes[] = {
+    {"--mp3-header", [](Invocation& i) -> bool& { return i.options.mendHeaders; }},
+    {"--mp3-clean", [](Invocation& i) -> bool& { return i.options.cleanJoin; }},
+    {"--mp3-seamless", nullptr},
+};
+
+std::string quoted(std::string_view argument)
+{
+    return "'" + shownText(argument) + "'";
+}
+
+Invocation wrong(std::string error)
+{
+    Invocation invocation;
+    invocation.error = std::move(error);
+    return invocation;
+}
+
+} // namespace
+
+Invocation readInvocation(const std::vector<std::string_view>& arguments)
+{
+    Invocation invocation;
+    std::vector<std::string> operands;
+    std::string_view mode;
+    bool outputGiven = false;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string_view argument = arguments[i];
+        if (optionsEnded || argument == "-" || !argument.starts_with('-')) {
+            operands.emplace_back(argument);
+            continue;
+        }
+        if (argument == "--") {
+            optionsEnded = true;
+        } else if (argument == "--help") {
+            invocation.action = Invocation::Action::Help;
+            return invocation;
+        } else if (argument == "--version") {
+            invocation.action = Invocation::Action::Version;
+            return invocation;
+        } else if (argument == "-o") {
+            if (outputGiven)
+                return wrong("option '-o' is given twice; a join has one OUTPUT");
+            if (i + 1 == arguments.size())
+                return wrong("option '-o' needs an OUTPUT name");
+            invocation.output = std::string(arguments[++i]);
+            if (invocation.output.empty())
+                return wrong("the OUTPUT name after '-o' is empty");
+            outputGiven = true;
+        } else {
+            bool known = false;
+            for (const auto& [name, flag] : switches) {
+                if (argument != name)
+                    continue;
+                known = true;
+                if (flag(invocation))
+                    return wrong("option " + quoted(argument) + " is given twice");
+                flag(invocation) = true;
+            }
+            for (const auto& [name, flag] : joinModes) {
+                if (argument != name)
+                    continue;
+                known = true;
+                if (!mode.empty())
+                    return wrong(mode == argument
+                                     ? "option " + quoted(argument) + " is given twice"
+                                     : "options " + quoted(mode) + " and " + quoted(argument) +
+                                           " cannot be used together");
+                if (!flag)
+                    return wrong("option " + quoted(argument) + " is not built in this version");
+                mode = name;
+                flag(invocation) = true;
+            }
+            if (!known)
+                return wrong("unrecognized option " + quoted(argument));
+        }
+    }
+
+    if (outputGiven) {
+        if (operands.empty())
+            return wrong("no FILE to join into " + quoted(invocation.output));
+        for (const std::string& file : operands) {
+            if (file.empty())
+                return wrong("a FILE name is empty");
+            if (file == "-")
+                return wrong("'-' (standard input) cannot be joined; a file named '-' is './-'");
+        }
+        invocation.files = std::move(operands);
+        invocation.action = Invocation::Action::Join;
+        return invocation;
+    }
+    if (operands.empty())
+        return wrong("no SCRIPT given, and no '-o OUTPUT' to join FILEs into");
+    if (operands.size() > 1)
+        return wrong("one SCRIPT only, but " + quoted(operands[1]) +
+                     " follows; to join files, give '-o OUTPUT'");
+    if (operands.front().empty())
+        return wrong("the SCRIPT name is empty");
+    invocation.script = std::move(operands.front());
+    invocation.action = Invocation::Action::Script;
+    return invocation;
+}
+
+} // namespace trackfuse::cmd

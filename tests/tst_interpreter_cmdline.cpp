@@ -1,0 +1,387 @@
+// trackfuse-cmd's command line: what the arguments ask for, a join of FILEs into OUTPUT
+// without a script, a script read from standard input, and the progress line on a terminal.
+#include "InterpreterRun.h"
+#include "interpreter/Invocation.h"
+#include "interpreter/TerminalProgress.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+using trackfuse::cmd::Invocation;
+using trackfuse::cmd::TerminalProgress;
+
+Q_DECLARE_METATYPE(Invocation::Action)
+
+namespace {
+
+const QString cmdPath = QStringLiteral(TRACKFUSE_CMD_PATH);
+
+Invocation read(const QStringList& arguments)
+{
+    std::vector<QByteArray> bytes;
+    for (const QString& argument : arguments)
+        bytes.push_back(argument.toUtf8());
+    std::vector<std::string_view> views;
+    for (const QByteArray& argument : bytes)
+        views.emplace_back(argument.constData(), size_t(argument.size()));
+    return trackfuse::cmd::readInvocation(views);
+}
+
+QStringList toStrings(const std::vector<std::string>& list)
+{
+    QStringList strings;
+    for (const std::string& item : list)
+        strings << QString::fromStdString(item);
+    return strings;
+}
+
+Run runTool(const QString& program, const QStringList& arguments, const QString& dir = {},
+            const QByteArray& input = {})
+{
+    QProcess process;
+    process.setWorkingDirectory(dir);
+    process.start(program, arguments);
+    process.write(input);
+    process.closeWriteChannel();
+    return finishedRun(process);
+}
+
+} // namespace
+
+class TestInterpreterCommandLine : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+    QStringList leftovers() const
+    {
+        return QDir(m_dir.path()).entryList({"*.trackfuse-*"}, QDir::Files | QDir::Hidden);
+    }
+    // A stereo tone encoded by lame, for the MP3 modes.
+    bool makeMp3(const QString& name, int pitch)
+    {
+        const QString wav = path(name + ".wav");
+        const Run tone = runTool("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i",
+                                            QString("sine=frequency=%1:duration=1").arg(pitch),
+                                            "-ac", "2", "-ar", "44100", wav});
+        const Run lame = runTool("lame", {"--quiet", "-V", "2", wav, path(name)});
+        QFile::remove(wav);
+        return tone.exitCode == 0 && lame.exitCode == 0;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QVERIFY(makeMp3("a.mp3", 440));
+        QVERIFY(makeMp3("b.mp3", 660));
+        writeFile(path("-x.mp3"), "dash");
+    }
+    void init() { QFile::remove(path("out.mp3")); }
+
+    void invocation_data();
+    void invocation();
+    void joins_data();
+    void joins();
+    void modesJoinAsAScriptDoes_data();
+    void modesJoinAsAScriptDoes();
+    void progressLine_data();
+    void progressLine();
+    void progressLineOnATerminal();
+};
+
+void TestInterpreterCommandLine::invocation_data()
+{
+    using A = Invocation::Action;
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<A>("action");
+    QTest::addColumn<QString>("target"); // the script, or the output of a join
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("flags"); // p: --progress, h: --mp3-header, c: --mp3-clean
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("script") << QStringList{"x.bat"} << A::Script << "x.bat" << QStringList{} << ""
+                            << "";
+    QTest::newRow("window's form") << QStringList{"--progress", "--mp3-clean", "x.bat"} << A::Script
+                                   << "x.bat" << QStringList{} << "pc"
+                                   << "";
+    QTest::newRow("standard input") << QStringList{"-"} << A::Script << "-" << QStringList{} << ""
+                                    << "";
+    QTest::newRow("option after the script")
+        << QStringList{"x.bat", "--mp3-header"} << A::Script << "x.bat" << QStringList{} << "h"
+        << "";
+    QTest::newRow("join") << QStringList{"-o", "out.mp3", "a.mp3", "b.mp3"} << A::Join << "out.mp3"
+                          << QStringList{"a.mp3", "b.mp3"} << ""
+                          << "";
+    QTest::newRow("join, -o last") << QStringList{"a.mp3", "--mp3-header", "-o", "o"} << A::Join
+                                   << "o" << QStringList{"a.mp3"} << "h"
+                                   << "";
+    QTest::newRow("-- ends the options")
+        << QStringList{"-o", "o", "--", "-x.mp3", "--help", "-"} << A::Join << "o"
+        << QStringList{"-x.mp3", "--help", "-"} << ""
+        << "'-' (standard input) cannot be joined";
+    QTest::newRow("script after --")
+        << QStringList{"--", "-x.bat"} << A::Script << "-x.bat" << QStringList{} << ""
+        << "";
+    QTest::newRow("help wins") << QStringList{"x.bat", "--help"} << A::Help << "" << QStringList{}
+                               << ""
+                               << "";
+    QTest::newRow("version") << QStringList{"--version"} << A::Version << "" << QStringList{} << ""
+                             << "";
+    QTest::newRow("unknown option as typed")
+        << QStringList{"--bogus=1", "x.bat"} << A::Wrong << "" << QStringList{} << ""
+        << "unrecognized option '--bogus=1'";
+    QTest::newRow("two modes") << QStringList{"--mp3-header", "--mp3-clean", "x.bat"} << A::Wrong
+                               << "" << QStringList{} << ""
+                               << "options '--mp3-header' and '--mp3-clean' cannot be used "
+                                  "together";
+    QTest::newRow("mode twice") << QStringList{"--mp3-clean", "--mp3-clean", "x.bat"} << A::Wrong
+                                << "" << QStringList{} << ""
+                                << "option '--mp3-clean' is given twice";
+    QTest::newRow("--progress twice")
+        << QStringList{"--progress", "--progress", "x.bat"} << A::Wrong << "" << QStringList{} << ""
+        << "option '--progress' is given twice";
+    QTest::newRow("seamless not built") << QStringList{"--mp3-seamless", "-o", "o", "a.mp3"}
+                                        << A::Wrong << "" << QStringList{} << ""
+                                        << "option '--mp3-seamless' is not built in this version";
+    QTest::newRow("no script") << QStringList{} << A::Wrong << "" << QStringList{} << ""
+                               << "no SCRIPT given";
+    QTest::newRow("two scripts") << QStringList{"x.bat", "y.bat"} << A::Wrong << "" << QStringList{}
+                                 << ""
+                                 << "one SCRIPT only, but 'y.bat' follows";
+    QTest::newRow("-o without a name")
+        << QStringList{"a.mp3", "-o"} << A::Wrong << "" << QStringList{} << ""
+        << "option '-o' needs an OUTPUT";
+    QTest::newRow("-o without files")
+        << QStringList{"-o", "o"} << A::Wrong << "" << QStringList{} << ""
+        << "no FILE to join into 'o'";
+    QTest::newRow("-o twice") << QStringList{"-o", "o", "-o", "p", "a.mp3"} << A::Wrong << ""
+                              << QStringList{} << ""
+                              << "option '-o' is given twice";
+}
+
+void TestInterpreterCommandLine::invocation()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(Invocation::Action, action);
+    QFETCH(QString, target);
+    QFETCH(QStringList, files);
+    QFETCH(QString, flags);
+    QFETCH(QString, error);
+    const Invocation invocation = read(arguments);
+    if (action == Invocation::Action::Join && !error.isEmpty())
+        action = Invocation::Action::Wrong;
+    QCOMPARE(invocation.action, action);
+    QVERIFY2(QString::fromStdString(invocation.error).startsWith(error), invocation.error.c_str());
+    if (action == Invocation::Action::Wrong)
+        return;
+    QCOMPARE(QString::fromStdString(action == Invocation::Action::Join ? invocation.output
+                                                                       : invocation.script),
+             target);
+    QCOMPARE(toStrings(invocation.files), files);
+    QCOMPARE(invocation.progress, flags.contains('p'));
+    QCOMPARE(invocation.options.mendHeaders, flags.contains('h'));
+    QCOMPARE(invocation.options.cleanJoin, flags.contains('c'));
+}
+
+// The real program in a folder holding a.mp3, b.mp3 and -x.mp3; each run is checked against
+// cat's join and by what is left on disk. Standard error is no terminal here: it carries no
+// progress, only a failure's message.
+void TestInterpreterCommandLine::joins_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("oldOutput"); // empty: none
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("joined"); // what out.mp3 holds: these files, cat-joined
+    QTest::addColumn<QByteArray>("err");
+
+    const QStringList ab{"a.mp3", "b.mp3"};
+    QTest::newRow("plain") << QStringList{"-o", "out.mp3", "a.mp3", "b.mp3", "a.mp3"}
+                           << QByteArray() << QByteArray() << 0
+                           << QStringList{"a.mp3", "b.mp3", "a.mp3"} << QByteArray();
+    QTest::newRow("existing output replaced")
+        << QStringList{"-o", "out.mp3", "a.mp3", "b.mp3"} << QByteArray() << QByteArray("OLD") << 0
+        << ab << QByteArray();
+    QTest::newRow("output as its own first file")
+        << QStringList{"-o", "out.mp3", "out.mp3", "b.mp3"} << QByteArray() << QByteArray("OLD")
+        << 0 << QStringList{"OLD", "b.mp3"} << QByteArray();
+    QTest::newRow("-- before a name with a dash")
+        << QStringList{"-o", "out.mp3", "--", "-x.mp3", "a.mp3"} << QByteArray() << QByteArray()
+        << 0 << QStringList{"-x.mp3", "a.mp3"} << QByteArray();
+    QTest::newRow("script from standard input")
+        << QStringList{"-"} << QByteArray("@echo off\r\ncopy /b a.mp3+b.mp3 out.mp3\r\n")
+        << QByteArray() << 0 << ab << QByteArray();
+    QTest::newRow("missing FILE named, old output kept")
+        << QStringList{"-o", "out.mp3", "a.mp3", "none.mp3"} << QByteArray() << QByteArray("OLD")
+        << 1 << QStringList{"OLD"}
+        << QByteArray("trackfuse-cmd: none.mp3: No such file or directory\n");
+    QTest::newRow("folder FILE named")
+        << QStringList{"-o", "out.mp3", "a.mp3", "."} << QByteArray() << QByteArray() << 1
+        << QStringList{} << QByteArray("trackfuse-cmd: .: is a folder, not a file\n");
+    QTest::newRow("output as a later file")
+        << QStringList{"-o", "out.mp3", "a.mp3", "out.mp3"} << QByteArray() << QByteArray("OLD")
+        << 1 << QStringList{"OLD"}
+        << QByteArray("trackfuse-cmd: out.mp3: the file cannot be copied onto itself\n");
+    QTest::newRow("wrong call") << QStringList{"--bogus", "-o", "out.mp3", "a.mp3"} << QByteArray()
+                                << QByteArray() << 2 << QStringList{}
+                                << QByteArray("trackfuse-cmd: unrecognized option '--bogus'\n"
+                                              "Try 'trackfuse-cmd --help' for more "
+                                              "information.\n");
+}
+
+void TestInterpreterCommandLine::joins()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, oldOutput);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, joined);
+    QFETCH(QByteArray, err);
+    if (!oldOutput.isEmpty())
+        writeFile(path("out.mp3"), oldOutput);
+    QByteArray expected;
+    for (const QString& name : joined)
+        expected += name == "OLD" ? oldOutput : readFile(path(name));
+    // cat's join, where there is one to make.
+    if (!joined.isEmpty() && !joined.contains("OLD")) {
+        QStringList catArguments{"--"};
+        catArguments << joined;
+        QCOMPARE(runTool("cat", catArguments, m_dir.path()).out, expected);
+    }
+
+    const Run run = runTool(cmdPath, arguments, m_dir.path(), input);
+    QCOMPARE(run.err, err);
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(QFileInfo::exists(path("out.mp3")), !joined.isEmpty());
+    QCOMPARE(readFile(path("out.mp3")), expected);
+    QCOMPARE(leftovers(), QStringList());
+}
+
+// Each mode joins the FILEs exactly as a script's copy line for them does, and a real decoder
+// reads the result without an error.
+void TestInterpreterCommandLine::modesJoinAsAScriptDoes_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("--mp3-header") << "--mp3-header";
+    QTest::newRow("--mp3-clean") << "--mp3-clean";
+}
+
+void TestInterpreterCommandLine::modesJoinAsAScriptDoes()
+{
+    QFETCH(QString, mode);
+    writeFile(path("join.bat"), "copy /b a.mp3+b.mp3+a.mp3 script.mp3\r\n");
+    QCOMPARE(runTool(cmdPath, {mode, "join.bat"}, m_dir.path()).exitCode, 0);
+    const Run run =
+        runTool(cmdPath, {mode, "-o", "out.mp3", "a.mp3", "b.mp3", "a.mp3"}, m_dir.path());
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.exitCode, 0);
+    const QByteArray plain =
+        readFile(path("a.mp3")) + readFile(path("b.mp3")) + readFile(path("a.mp3"));
+    QCOMPARE(readFile(path("out.mp3")), readFile(path("script.mp3")));
+    QVERIFY(readFile(path("out.mp3")) != plain);
+    const Run decode = runTool("ffmpeg", {"-v", "error", "-i", path("out.mp3"), "-f", "null", "-"});
+    QCOMPARE(decode.exitCode, 0);
+    QCOMPARE(decode.err, QByteArray());
+}
+
+void TestInterpreterCommandLine::progressLine_data()
+{
+    QTest::addColumn<quint64>("done");
+    QTest::addColumn<qint64>("total"); // -1: unknown
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("share, bytes and name") << quint64(3 << 20) << qint64(12 << 20) << "/music/a.mp3"
+                                           << 80 << "25% (3.0 MiB of 12.0 MiB) /music/a.mp3";
+    QTest::newRow("total unknown") << quint64(1536) << qint64(-1) << "pipe" << 80 << "1.5 KiB pipe";
+    QTest::newRow("long name loses its start")
+        << quint64(0) << qint64(100) << "/music/album/track.mp3" << 27
+        << "0% (0 B of 100 B) ...k.mp3";
+    QTest::newRow("cut on a character")
+        << quint64(0) << qint64(-1) << "/ab/é.mp3" << 13 << "0 B ...é.mp3";
+    QTest::newRow("control bytes shown")
+        << quint64(0) << qint64(-1) << "a\nb" << 80 << "0 B a\\x0ab";
+}
+
+void TestInterpreterCommandLine::progressLine()
+{
+    QFETCH(quint64, done);
+    QFETCH(qint64, total);
+    QFETCH(QString, name);
+    QFETCH(int, columns);
+    QFETCH(QString, line);
+    const std::string shown =
+        TerminalProgress::line(done, total < 0 ? std::nullopt : std::optional<std::uint64_t>(total),
+                               name.toStdString(), size_t(columns));
+    QCOMPARE(QString::fromStdString(shown), line);
+    QVERIFY(QString::fromStdString(shown).size() < columns);
+}
+
+// Standard error on a terminal: a join that lasts shows one line that rewrites itself, naming
+// the file being read, and wipes it at the end. A FIFO keeps the join going until the line is
+// seen.
+void TestInterpreterCommandLine::progressLineOnATerminal()
+{
+    const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    QVERIFY(terminal >= 0);
+    QVERIFY(::grantpt(terminal) == 0 && ::unlockpt(terminal) == 0);
+    const QString fifo = path("slow.mp3");
+    QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+
+    QProcess process;
+    process.setWorkingDirectory(m_dir.path());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QString::fromLocal8Bit(::ptsname(terminal)));
+    process.start(cmdPath, {"-o", "out.mp3", "a.mp3", "slow.mp3", "b.mp3"});
+    QVERIFY(process.waitForStarted());
+
+    QFile writer(fifo);
+    QVERIFY(writer.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    const QByteArray chunk(2 << 20, 'f');
+    QByteArray shown;
+    qint64 sent = 0;
+    QDeadlineTimer deadline(120000);
+    while (!shown.contains("slow.mp3") && !deadline.hasExpired()) {
+        QCOMPARE(writer.write(chunk), chunk.size());
+        sent += chunk.size();
+        pollfd ready{terminal, POLLIN, 0};
+        if (::poll(&ready, 1, 100) > 0) {
+            char buffer[4096];
+            const ssize_t n = ::read(terminal, buffer, sizeof buffer);
+            if (n > 0)
+                shown.append(buffer, n);
+        }
+    }
+    writer.close();
+    const Run run = finishedRun(process);
+    char buffer[4096];
+    for (pollfd ready{terminal, POLLIN, 0}; ::poll(&ready, 1, 0) > 0;) {
+        const ssize_t n = ::read(terminal, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        shown.append(buffer, n);
+    }
+    ::close(terminal);
+    QVERIFY2(shown.contains("slow.mp3"), shown.constData());
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(QRegularExpression("^\\r\\e\\[K\\d+\\.\\d [KMG]iB (\\.\\.\\.)?[^\\r\\n]*slow\\.mp3")
+                 .match(QString::fromUtf8(shown))
+                 .hasMatch(),
+             shown.constData());
+    QVERIFY2(shown.endsWith("\r\033[K"), shown.constData());
+    QVERIFY(!shown.contains('\n'));
+    QCOMPARE(QFileInfo(path("out.mp3")).size(),
+             QFileInfo(path("a.mp3")).size() + sent + QFileInfo(path("b.mp3")).size());
+    QFile::remove(fifo);
+}
+
+QTEST_GUILESS_MAIN(TestInterpreterCommandLine)
+#include "tst_interpreter_cmdline.moc"
