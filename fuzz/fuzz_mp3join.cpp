@@ -1,21 +1,21 @@
 // The MP3 joins on arbitrary bytes written to a file: the default join's header and tag mend,
-// the clean join's scan of an entry, and a whole clean join run as a script. Nothing crashes,
-// what the mend rewrites keeps its size and place, the runs the scan keeps lie inside the file,
-// and a clean join either fails its line or leaves an output.
+// the clean join's scan of an entry, and a whole clean join of the file with itself. Nothing
+// crashes, what the mend rewrites keeps its size and place, the runs the scan keeps lie inside
+// the file, and a clean join either refuses the file as not MPEG audio or deals with every
+// byte of it.
 #include "fuzz/FuzzCheck.h"
+#include "interpreter/CleanJoin.h"
 #include "interpreter/EntryAudio.h"
+#include "interpreter/FileLocation.h"
 #include "interpreter/HeaderMend.h"
-#include "interpreter/LineReader.h"
-#include "interpreter/ProgressChannel.h"
 #include "interpreter/RunError.h"
-#include "interpreter/ScriptRunner.h"
+#include "interpreter/StagedFile.h"
 #include "interpreter/UniqueFd.h"
 #include "mpeg/SeekPoints.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
-#include <sstream>
 #include <string>
 #include <unistd.h>
 
@@ -82,25 +82,28 @@ void scan(const std::string& entry, std::uint64_t size)
     }
 }
 
-void cleanJoin()
+// The whole clean join into a staged file that is never committed: a commit would flush to the
+// disk for every input.
+void cleanJoin(const std::string& entry, std::uint64_t size)
 {
-    const std::string script = folder() + "/join.bat";
-    const std::string text = "copy /b \"" + folder() + "/a.mp3\"+\"" + folder() + "/a.mp3\" \"" +
-                             folder() + "/out.mp3\"\r\n";
-    writeAll(script, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
-    ::unlink((folder() + "/out.mp3").c_str());
-    const UniqueFd fd(::open(script.c_str(), O_RDONLY | O_CLOEXEC));
-    require(fd.valid());
-    LineReader lines = LineReader::fromDescriptor(fd.get());
-    std::ostringstream out;
-    std::ostringstream err;
-    ProgressChannel progress;
-    RunOptions options;
-    options.cleanJoin = true;
-    ScriptRunner runner(script, out, err, processEnvironment, progress, options);
-    const int status = runner.run(lines);
-    require(status == 0 || status == 1);
-    require((status == 0) == (::access((folder() + "/out.mp3").c_str(), F_OK) == 0));
+    StagedFile target(locateDestination(folder() + "/out.mp3"), "out.mp3");
+    CleanJoin join;
+    join.add(target, entry, 1, 1);
+    join.add(target, entry, 1, 2);
+    std::uint64_t counted = 0;
+    CleanJoin::Reporter reporter;
+    reporter.reading = [](std::size_t) {};
+    reporter.source = [](std::size_t, std::size_t, std::int64_t, const std::string&) {};
+    reporter.counted = [&](std::uint64_t bytes) { counted += bytes; };
+    reporter.sourceEnded = [] {};
+    reporter.built = [](std::uint64_t) {};
+    try {
+        join.buildAll(reporter);
+        // Every byte of both entries is dealt with, copied or left out.
+        require(counted == 2 * size);
+    } catch (const RunError& error) {
+        require(error.reason() == FailReason::NotAudio);
+    }
 }
 
 } // namespace
@@ -111,6 +114,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     writeAll(entry, data, size);
     mend(entry, size);
     scan(entry, size);
-    cleanJoin();
+    cleanJoin(entry, size);
     return 0;
 }
