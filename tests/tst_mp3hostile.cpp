@@ -6,6 +6,7 @@
 #include "InterpreterRun.h"
 #include "merge/MergeScript.h"
 #include "merge/StreamSurvey.h"
+#include "mp3tag/TlenRewrite.h"
 #include "mpeg/FrameHeader.h"
 
 #include <QJsonArray>
@@ -104,6 +105,26 @@ qint64 frameBoundary(const QByteArray& bytes, int count, qint64 at = 0)
         at += header->length();
     }
     return at;
+}
+
+// An ID3v2 text frame: v2.3 with a plain size, v2.4 with a syncsafe one.
+QByteArray textFrame(int version, const QByteArray& id, const QByteArray& text, char format = 0)
+{
+    const qint64 size = text.size() + 1;
+    QByteArray frame = id;
+    for (int shift = version == 4 ? 21 : 24; shift >= 0; shift -= version == 4 ? 7 : 8)
+        frame += char((size >> shift) & (version == 4 ? 0x7F : 0xFF));
+    return frame + char(0) + char(format) + char(0) + text;
+}
+
+// A whole tag of `frames` and `padding` zero bytes; `flags` in its header.
+QByteArray id3Tag(int version, const QByteArray& frames, int padding, char flags = 0)
+{
+    const qint64 size = frames.size() + padding;
+    QByteArray tag = QByteArray("ID3") + char(version) + char(0) + flags;
+    for (int shift = 21; shift >= 0; shift -= 7)
+        tag += char((size >> shift) & 0x7F);
+    return tag + frames + QByteArray(padding, '\0');
 }
 
 class Mp3HostileTest : public QObject
@@ -214,6 +235,63 @@ private Q_SLOTS:
         const double decoded = stat.err.mid(at + 17).trimmed().split('\n').first().toDouble();
         QVERIFY2(qAbs(decoded - expected) <= tolerance,
                  qPrintable(QString("sox stat %1 against %2").arg(decoded).arg(expected)));
+    }
+
+    // The tag edit alone, read back by ffprobe before a few frames: the new length where it
+    // fits (with the padding's help), gone where it does not, untouched where the tag is not
+    // plain; the tag's size and its other frames stay.
+    void tagLengthRewrite_data()
+    {
+        QTest::addColumn<QByteArray>("tag");
+        QTest::addColumn<qulonglong>("milliseconds");
+        QTest::addColumn<int>("change");
+        QTest::addColumn<QString>("tlen");
+        const QByteArray title3 = textFrame(3, "TIT2", "Song");
+        const QByteArray title4 = textFrame(4, "TIT2", "Song");
+        const int rewritten = int(trackfuse::mp3tag::TlenChange::Rewritten);
+        const int removed = int(trackfuse::mp3tag::TlenChange::Removed);
+        const int none = int(trackfuse::mp3tag::TlenChange::None);
+        QTest::newRow("v2.3 as lame writes it: as long")
+            << id3Tag(3, title3 + textFrame(3, "TLEN", "2100"), 0) << 6741ull << rewritten
+            << "6741";
+        QTest::newRow("v2.3 without padding: longer, so removed")
+            << id3Tag(3, textFrame(3, "TLEN", "2100") + title3, 0) << 12747ull << removed << "";
+        QTest::newRow("v2.4 with padding: longer, fits")
+            << id3Tag(4, textFrame(4, "TLEN", "2100") + title4, 64) << 1234567ull << rewritten
+            << "1234567";
+        QTest::newRow("v2.4: shorter, the next frame moves up")
+            << id3Tag(4, textFrame(4, "TLEN", "123456") + title4, 0) << 99ull << rewritten << "99";
+        QTest::newRow("unsynchronised tag: left alone")
+            << id3Tag(3, title3 + textFrame(3, "TLEN", "2100"), 10, char(0x80)) << 6741ull << none
+            << "2100";
+        QTest::newRow("compressed TLEN: left alone")
+            << id3Tag(3, title3 + textFrame(3, "TLEN", "2100", char(0x80)), 10) << 6741ull << none
+            << "";
+    }
+    void tagLengthRewrite()
+    {
+        QFETCH(QByteArray, tag);
+        QFETCH(qulonglong, milliseconds);
+        QFETCH(int, change);
+        QFETCH(QString, tlen);
+        QByteArray edited = tag;
+        QCOMPARE(int(trackfuse::mp3tag::rewriteTlen(
+                     {reinterpret_cast<std::uint8_t*>(edited.data()), std::size_t(edited.size())},
+                     milliseconds)),
+                 change);
+        QCOMPARE(edited.size(), tag.size());
+        if (change == int(trackfuse::mp3tag::TlenChange::None))
+            QCOMPARE(edited, tag);
+        QVERIFY(encode("frames.mp3", {"-t", "-b", "128"}, 0.5, 440));
+        writeFile(path("tagged.mp3"), edited + readFile(path("frames.mp3")));
+        const QJsonObject tags =
+            probeJson(path("tagged.mp3")).value("format").toObject().value("tags").toObject();
+        QCOMPARE(tags.value("title").toString(), QString("Song"));
+        if (!tlen.isEmpty())
+            QCOMPARE(tags.value("TLEN").toString(), tlen);
+        else if (change == int(trackfuse::mp3tag::TlenChange::Removed))
+            QVERIFY(!tags.contains("TLEN"));
+        QCOMPARE(frameSums(path("tagged.mp3")), frameSums(path("frames.mp3")));
     }
 
     // The clean join's TLEN, last chapter end and reported length are what ffmpeg's gapless
@@ -457,6 +535,11 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(path("other.mp3")).size(), QFileInfo(path("second.mp3")).size());
         QStringList environment;
         if (kind == "replace" || kind == "overwrite" || kind == "folder") {
+#ifdef __SANITIZE_ADDRESS__
+            // The shim would have to be preloaded before the sanitizers' runtime; the normal
+            // build runs these rows.
+            QSKIP("a preloaded shim cannot come before the sanitizers' runtime");
+#endif
             environment << "LD_PRELOAD=" CHANGE_SOURCE_SHIM
                         << "TRACKFUSE_SHIM_PATH=" + path("second.mp3")
                         << "TRACKFUSE_SHIM_NEW=" +
