@@ -34,6 +34,13 @@ public:
         std::function<void(std::uint64_t milliseconds)> built;
     };
 
+    // `allowMixed`: files of different MPEG streams (version, layer, sample rate, channels) may
+    // be joined; else the first that differs from the first file fails its line.
+    explicit CleanJoin(bool allowMixed = false)
+        : m_allowMixed(allowMixed)
+    {
+    }
+
     // `name` is the next file of `target`, from source `index` of script line `line`.
     void add(StagedFile& target, const std::string& name, std::size_t line, std::size_t index);
     // A later line starts `target` again.
@@ -52,10 +59,11 @@ private:
     using Plan = std::pair<StagedFile*, std::vector<Entry>>;
 
     std::vector<Entry>& planFor(StagedFile& target);
-    static void build(StagedFile& target, const std::vector<Entry>& entries,
-                      const Reporter& reporter);
+    void build(StagedFile& target, const std::vector<Entry>& entries,
+               const Reporter& reporter) const;
 
     std::vector<Plan> m_plans;
+    bool m_allowMixed = false;
 };
 
 } // namespace trackfuse::cmd

@@ -15,6 +15,7 @@ const struct
     Flag flag;
 } switches[] = {
     {"--progress", [](Invocation& i) -> bool& { return i.progress; }},
+    {"--allow-mixed", [](Invocation& i) -> bool& { return i.options.allowMixed; }},
 };
 
 // The ways of joining, of which a run takes at most one. A mode this build lacks has no flag:

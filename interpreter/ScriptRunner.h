@@ -36,6 +36,8 @@ struct RunOptions
     // Make every output a clean MP3 join of the files its lines name (CleanJoin); no header
     // is mended then, since every header is new.
     bool cleanJoin = false;
+    // In a clean join, files of different MPEG streams are joined rather than refused.
+    bool allowMixed = false;
 };
 
 // Runs the lines of one script as a single all-or-nothing unit: destinations change only when

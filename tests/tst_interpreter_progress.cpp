@@ -237,6 +237,7 @@ void TestInterpreterProgress::commandLine_data()
            "  or:  trackfuse-cmd \\[options\\] -o OUTPUT FILE\\.\\.\\.\\n[\\s\\S]*"
            "\\n  --mp3-header [\\s\\S]*"
            "\\n  --mp3-clean [\\s\\S]*"
+           "\\n  --allow-mixed [\\s\\S]*"
            "\\n  3  stopped by SIGTERM, SIGINT or SIGHUP";
     QTest::newRow("no script") << QStringList{} << 2 << "^$";
     QTest::newRow("unknown option") << QStringList{"--fast", "x.bat"} << 2 << "^$";
