@@ -119,13 +119,14 @@ frmmain::frmmain(QWidget* parent)
     connectMergeWatcher();
     m_StopQuestion = std::make_unique<StopQuestion>(*this, Merger.Watcher);
 
-    // Tab goes through the buttons as they stand, left to right, then to the list. The frame
-    // takes the focus only when clicked, so that Tab never rests on something unmarked.
+    // The keys start in the list. Tab goes on through the buttons as they stand, left to right.
+    // The frame takes the focus only when clicked, so that Tab never rests on something unmarked.
     xp_canvas1->setFocusPolicy(Qt::ClickFocus);
+    setTabOrder(lstFiles, Command3);
     setTabOrder(Command3, Command4);
     setTabOrder(Command4, Command1);
     setTabOrder(Command1, Command2);
-    setTabOrder(Command2, lstFiles);
+    lstFiles->setFocus();
 }
 
 frmmain::~frmmain()
@@ -250,8 +251,8 @@ void frmmain::answerStreams(const merge::StreamSurvey& survey, const QStringList
         tr("Convert makes this merge a seamless MP3 join, which converts the entries that differ "
            "into the format of entry %1.")
             .arg(survey.reference + 1);
-    const int choice =
-        engine::AskChoice(this, question, {tr("C&onvert"), tr("&Merge Anyway"), tr("&Cancel")}, 0);
+    const int choice = engine::AskChoice(
+        this, question, {tr("C&onvert"), tr("&Merge Anyway"), tr("&Cancel")}, 0, 2);
     if (choice == 0)
         startMerge(entries, outputName, Answer::Convert);
     else if (choice == 1)

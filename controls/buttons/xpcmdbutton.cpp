@@ -259,7 +259,11 @@ void xpcmdbutton::keyReleaseEvent(QKeyEvent* event)
     event->accept();
     if (event->key() == Qt::Key_Space && m_SpacePressed) {
         m_SpacePressed = false;
-        RefreshFace();
+        // Back to the look it had: hovered while the pointer is over it.
+        if (Timer1->isActive())
+            PaintFace(CommandButtonRules::cellForMove(0));
+        else
+            RefreshFace();
         Q_EMIT Click();
     }
 }
