@@ -1,27 +1,47 @@
 #include "app/frmMerger.h"
 
 #include "app/frmmain.h"
+#include "engine/AccessibleHiding.h"
 #include "engine/InputBox.h"
 #include "engine/ListBox.h"
 #include "engine/Process.h"
 #include "engine/ProgramIcon.h"
 
+#include <QActionGroup>
+#include <QApplication>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 
 namespace {
 
-// A menu draws the text after a tab right-aligned, as a shortcut column; the key is named in
-// the user's language ("Strg+A" in German), through Qt's own translations.
-QAction* addEntry(QMenu* menu, const char* name, const QString& caption,
-                  const QString& shortcutText = {})
+// The keys shown beside menu1's entries are bound to nothing: their shortcut events end here.
+class ShortcutEater : public QObject
 {
-    const QString shortcut =
-        QKeySequence(shortcutText, QKeySequence::PortableText).toString(QKeySequence::NativeText);
-    QAction* action =
-        menu->addAction(shortcut.isEmpty() ? caption : caption + QLatin1Char('\t') + shortcut);
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        return event->type() == QEvent::Shortcut || QObject::eventFilter(watched, event);
+    }
+};
+
+// The key is the action's shortcut, which the menu shows in its column, rather than text after
+// a tab in the caption, so that assistive technology names the entry by its caption and tells
+// the key apart. Pressing it does nothing.
+QAction* addEntry(QMenu* menu, const char* name, const QString& caption,
+                  const QKeySequence& shown = {})
+{
+    QAction* action = menu->addAction(caption);
     action->setObjectName(QLatin1String(name));
+    if (!shown.isEmpty()) {
+        static ShortcutEater* eater = new ShortcutEater(qApp);
+        action->installEventFilter(eater);
+        action->setShortcut(shown);
+        action->setShortcutVisibleInContextMenu(true);
+    }
     return action;
 }
 
@@ -49,6 +69,9 @@ frmMerger::frmMerger(frmmain& main)
     setWindowIcon(engine::programIcon());
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     Move(165, 510, 1965, 1320);
+    // Never shown, so its File and Help menus are not for anyone: assistive technology,
+    // which would otherwise list it once menu1 has opened, does not see it either.
+    engine::keepOutOfAccessibility(this);
 
     menuBar = new QMenuBar(this);
 
@@ -72,19 +95,34 @@ frmMerger::frmMerger(frmmain& main)
     // keeps the opening and closing lines in sight.
     menu1->setContentsMargins(0, 3, 0, 3);
     Line1 = addLine(menu1, "Line1");
-    menu1AddFile = addEntry(menu1, "menu1AddFile", tr("A&dd Mp3 File"), QStringLiteral("Ctrl+A"));
-    menuAddFolder = addEntry(menu1, "menuAddFolder", tr("Add &Folder"), QStringLiteral("Ctrl+F"));
-    menuEditPath = addEntry(menu1, "menuEditPath", tr("&Edit File Path"), QStringLiteral("Ctrl+E"));
+    menu1AddFile =
+        addEntry(menu1, "menu1AddFile", tr("A&dd Mp3 File"), QKeySequence(Qt::CTRL | Qt::Key_A));
+    menuAddFolder =
+        addEntry(menu1, "menuAddFolder", tr("Add &Folder"), QKeySequence(Qt::CTRL | Qt::Key_F));
+    menuEditPath =
+        addEntry(menu1, "menuEditPath", tr("&Edit File Path"), QKeySequence(Qt::CTRL | Qt::Key_E));
     Line2 = addLine(menu1, "Line2");
-    menuMoveUp = addEntry(menu1, "menuMoveUp", tr("Move &Up"), QStringLiteral("Ctrl+U"));
-    menuMovedown = addEntry(menu1, "menuMovedown", tr("Move &Down"), QStringLiteral("Ctrl+D"));
+    menuMoveUp = addEntry(menu1, "menuMoveUp", tr("Move &Up"), QKeySequence(Qt::CTRL | Qt::Key_U));
+    menuMovedown =
+        addEntry(menu1, "menuMovedown", tr("Move &Down"), QKeySequence(Qt::CTRL | Qt::Key_D));
     Line4 = addLine(menu1, "Line4");
-    menuRemFile = addEntry(menu1, "menuRemFile", tr("&Remove File"), QStringLiteral("Ctrl+R"));
-    menuRemAll = addEntry(menu1, "menuRemAll", tr("Remove All"), QStringLiteral("Del"));
+    menuRemFile =
+        addEntry(menu1, "menuRemFile", tr("&Remove File"), QKeySequence(Qt::CTRL | Qt::Key_R));
+    menuRemAll = addEntry(menu1, "menuRemAll", tr("Remove All"), QKeySequence(Qt::Key_Delete));
     line3 = addLine(menu1, "line3");
-    menuCleanJoin = addEntry(menu1, "menuCleanJoin", tr("Clean MP3 join (one tag, chapters)"));
+    // Access letters that no other entry of the menu uses.
+    menuCleanJoin = addEntry(menu1, "menuCleanJoin", tr("&Clean MP3 join (one tag, chapters)"));
     menuCleanJoin->setCheckable(true);
     menuCleanJoin->setChecked(m_Main.CleanMp3Join());
+    menuSeamlessJoin =
+        addEntry(menu1, "menuSeamlessJoin", tr("&Seamless MP3 join (no gaps, one format)"));
+    menuSeamlessJoin->setCheckable(true);
+    menuSeamlessJoin->setChecked(m_Main.SeamlessMp3Join());
+    // One join or the other, or neither: the plain join.
+    auto* joins = new QActionGroup(this);
+    joins->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    joins->addAction(menuCleanJoin);
+    joins->addAction(menuSeamlessJoin);
     // The menu still closes with a line.
     line7 = addLine(menu1, "line7");
 
@@ -102,6 +140,7 @@ frmMerger::frmMerger(frmmain& main)
     connect(menuRemFile, &QAction::triggered, this, &frmMerger::menuRemFile_Click);
     connect(menuRemAll, &QAction::triggered, this, &frmMerger::menuRemAll_Click);
     connect(menuCleanJoin, &QAction::triggered, this, &frmMerger::menuCleanJoin_Click);
+    connect(menuSeamlessJoin, &QAction::triggered, this, &frmMerger::menuSeamlessJoin_Click);
 }
 
 void frmMerger::menuEditPath_Click()
@@ -167,4 +206,9 @@ void frmMerger::menuExit_Click()
 void frmMerger::menuCleanJoin_Click(bool checked)
 {
     m_Main.setCleanMp3Join(checked);
+}
+
+void frmMerger::menuSeamlessJoin_Click(bool checked)
+{
+    m_Main.setSeamlessMp3Join(checked);
 }

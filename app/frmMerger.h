@@ -9,8 +9,7 @@ class frmmain;
 
 // The menu holder: a window that is never shown and exists only to carry menus. Its File and
 // Help menus therefore never appear; its pop-up menu1 edits the main window's file list.
-// The shortcut texts only show beside the entries: they are part of the entries' texts, not
-// key bindings, so pressing those keys does nothing.
+// The shortcut keys only show beside the entries: pressing them does nothing.
 class frmMerger : public engine::Form
 {
     Q_OBJECT
@@ -46,6 +45,9 @@ public:
     // Checkable: a merge writes one tag with chapters and a fresh header instead of joining
     // the files' bytes as they are.
     QAction* menuCleanJoin = nullptr;
+    // Checkable, excluding the clean join: the clean join with gapless junctions, every entry
+    // in the first one's format.
+    QAction* menuSeamlessJoin = nullptr;
     QAction* line7 = nullptr;
 
     // Each command reads the main window's list afresh: the selection is the one from before
@@ -57,6 +59,7 @@ public:
     void menuRemAll_Click();
     void menuExit_Click();
     void menuCleanJoin_Click(bool checked);
+    void menuSeamlessJoin_Click(bool checked);
 
 private:
     frmmain& m_Main;

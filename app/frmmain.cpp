@@ -120,16 +120,24 @@ frmmain::frmmain(QWidget* parent)
             Qt::DirectConnection);
     connect(lstFiles, &engine::ListBox::OLEDragDrop, this, &frmmain::lstFiles_OLEDragDrop,
             Qt::DirectConnection);
+    connect(lstFiles, &engine::ListBox::ContextMenuKey, this, &frmmain::lstFiles_ContextMenuKey);
 
     Merger.cleanMp3Join = engine::readSetting(QLatin1String(kCleanJoinKey), false).toBool();
+    // Both on can only come from an edited settings file: the newer choice wins.
+    Merger.seamlessMp3Join = engine::readSetting(QLatin1String(kSeamlessJoinKey), false).toBool();
+    if (Merger.seamlessMp3Join)
+        Merger.cleanMp3Join = false;
     connectMergeWatcher();
     m_StopQuestion = std::make_unique<StopQuestion>(*this, Merger.Watcher);
 
-    setTabOrder(xp_canvas1, Command2);
-    setTabOrder(Command2, Command1);
-    setTabOrder(Command1, Command4);
-    setTabOrder(Command4, Command3);
-    setTabOrder(Command3, lstFiles);
+    // The keys start in the list. Tab goes on through the buttons as they stand, left to right.
+    // The frame takes the focus only when clicked, so that Tab never rests on something unmarked.
+    xp_canvas1->setFocusPolicy(Qt::ClickFocus);
+    setTabOrder(lstFiles, Command3);
+    setTabOrder(Command3, Command4);
+    setTabOrder(Command4, Command1);
+    setTabOrder(Command1, Command2);
+    lstFiles->setFocus();
 }
 
 frmmain::~frmmain()
@@ -227,7 +235,7 @@ void frmmain::mergeList(MergeStep step)
         return;
     const QStringList entries = lstFiles->entries();
     if (step == MergeStep::Merge) {
-        startMerge(entries, MergeOutput.FileName, false);
+        startMerge(entries, MergeOutput.FileName, merge::MergeRunner::StreamsAnswer::NotAsked);
         return;
     }
     const merge::MergeOutcome outcome = Merger.Generate(entries, MergeOutput.FileName);
@@ -236,9 +244,9 @@ void frmmain::mergeList(MergeStep step)
 }
 
 void frmmain::startMerge(const QStringList& entries, const QString& outputName,
-                         bool streamsAccepted)
+                         merge::MergeRunner::StreamsAnswer answer)
 {
-    const merge::MergeOutcome outcome = Merger.Merge(entries, outputName, streamsAccepted);
+    const merge::MergeOutcome outcome = Merger.Merge(entries, outputName, answer);
     if (!outcome.ok())
         engine::ShowError(this, outcome.error);
     else
@@ -253,10 +261,19 @@ void frmmain::answerStreams(const merge::StreamSurvey& survey, const QStringList
         engine::ShowError(this, merge::notAudioMessage(entries, survey));
         return;
     }
-    const int choice = engine::AskChoice(this, merge::mixedStreamsQuestion(entries, survey),
-                                         {tr("&Merge Anyway"), tr("&Cancel")}, 1);
+    using Answer = merge::MergeRunner::StreamsAnswer;
+    // Converting is the answer that makes a file every player plays right.
+    const QString question =
+        merge::mixedStreamsQuestion(entries, survey) + QStringLiteral("\n\n") +
+        tr("Convert makes this merge a seamless MP3 join, which converts the entries that differ "
+           "into the format of entry %1.")
+            .arg(survey.reference + 1);
+    const int choice = engine::AskChoice(
+        this, question, {tr("C&onvert"), tr("&Merge Anyway"), tr("&Cancel")}, 0, 2);
     if (choice == 0)
-        startMerge(entries, outputName, true);
+        startMerge(entries, outputName, Answer::Convert);
+    else if (choice == 1)
+        startMerge(entries, outputName, Answer::MergeAnyway);
 }
 
 void frmmain::connectMergeWatcher()
@@ -308,10 +325,22 @@ void frmmain::connectMergeWatcher()
 
 void frmmain::setCleanMp3Join(bool on)
 {
+    if (on && Merger.seamlessMp3Join)
+        setSeamlessMp3Join(false);
     if (on == Merger.cleanMp3Join)
         return;
     Merger.cleanMp3Join = on;
     engine::writeSetting(QLatin1String(kCleanJoinKey), on);
+}
+
+void frmmain::setSeamlessMp3Join(bool on)
+{
+    if (on && Merger.cleanMp3Join)
+        setCleanMp3Join(false);
+    if (on == Merger.seamlessMp3Join)
+        return;
+    Merger.seamlessMp3Join = on;
+    engine::writeSetting(QLatin1String(kSeamlessJoinKey), on);
 }
 
 void frmmain::Command2_Click()
@@ -349,9 +378,19 @@ void frmmain::lstFiles_MouseDown(int Button, int /*Shift*/, double /*X*/, double
 {
     if (Button != 2)
         return;
+    popUpMenu1(engine::GetCursorPos());
+}
+
+void frmmain::lstFiles_ContextMenuKey()
+{
+    popUpMenu1(lstFiles->menuPoint());
+}
+
+void frmmain::popUpMenu1(QPoint screenPoint)
+{
     if (!m_MenuHolder)
         m_MenuHolder = std::make_unique<frmMerger>(*this);
-    engine::PopupMenu(*m_MenuHolder->menu1, engine::GetCursorPos());
+    engine::PopupMenu(*m_MenuHolder->menu1, screenPoint);
 }
 
 void frmmain::lstFiles_OLEDragDrop(const QMimeData* Data)

@@ -48,6 +48,8 @@ public:
 
     // A right press pops up the menu holder's menu1; the press leaves the selection alone.
     void lstFiles_MouseDown(int Button, int Shift, double X, double Y);
+    // The Menu key or Shift+F10 in the list pops up menu1 at the selected entry.
+    void lstFiles_ContextMenuKey();
     // Appends the dropped file paths. Connected directly: the data lives only during the drop.
     void lstFiles_OLEDragDrop(const QMimeData* Data);
     // Appends paths handed over from outside (a drop, the command line): a folder adds its
@@ -59,6 +61,11 @@ public:
     bool CleanMp3Join() const { return Merger.cleanMp3Join; }
     void setCleanMp3Join(bool on);
     static constexpr const char* kCleanJoinKey = "merge/cleanMp3Join";
+    // Whether MERGE makes a seamless MP3 join: the clean join with no gaps at the junctions,
+    // every entry in one format. Kept between runs; choosing one join turns the other off.
+    bool SeamlessMp3Join() const { return Merger.seamlessMp3Join; }
+    void setSeamlessMp3Join(bool on);
+    static constexpr const char* kSeamlessJoinKey = "merge/seamlessMp3Join";
 
     // The hidden menu holder, created at the first right press on the list; null before.
     frmMerger* MenuHolder() const { return m_MenuHolder.get(); }
@@ -100,9 +107,11 @@ private:
     };
     // Asks for the output name and hands the list to the step; quiet on an empty list or cancel.
     void mergeList(MergeStep step);
-    void startMerge(const QStringList& entries, const QString& outputName, bool streamsAccepted);
+    void startMerge(const QStringList& entries, const QString& outputName,
+                    merge::MergeRunner::StreamsAnswer answer);
+    void popUpMenu1(QPoint screenPoint);
     // A merge held back before its script: refuses a clean join of a file without MPEG audio,
-    // or asks whether to join mixed streams anyway and, if so, merges.
+    // or asks whether to convert mixed streams, join them anyway, or not merge.
     void answerStreams(const merge::StreamSurvey& survey, const QStringList& entries,
                        const QString& outputName);
     void connectMergeWatcher();

@@ -19,6 +19,11 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void activate();
+
+    QWidget* m_Window;
 };
 
 } // namespace engine

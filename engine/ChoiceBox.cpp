@@ -31,11 +31,12 @@ void setChoiceAnswerer(
 }
 
 ChoiceBox::ChoiceBox(QWidget* parent, const QString& text, const QStringList& choices,
-                     int defaultChoice)
+                     int defaultChoice, int escapeChoice)
     : m_Parent(parent)
     , m_Text(text)
     , m_Choices(choices)
     , m_Default(defaultChoice)
+    , m_Escape(escapeChoice < 0 ? defaultChoice : escapeChoice)
 {
 }
 
@@ -45,7 +46,7 @@ int ChoiceBox::exec()
 {
     m_Open = true;
     m_Changed = false;
-    int chosen = m_Default;
+    int chosen = m_Escape;
     if (answerer()) {
         chosen = answerer()(m_Text, m_Choices);
         if (m_Changed)
@@ -58,10 +59,10 @@ int ChoiceBox::exec()
         QList<QPushButton*> buttons;
         for (const QString& choice : m_Choices)
             buttons << m_Box->addButton(choice, QMessageBox::AcceptRole);
-        if (m_Default >= 0 && m_Default < buttons.size()) {
+        if (m_Default >= 0 && m_Default < buttons.size())
             m_Box->setDefaultButton(buttons.at(m_Default));
-            m_Box->setEscapeButton(buttons.at(m_Default));
-        }
+        if (m_Escape >= 0 && m_Escape < buttons.size())
+            m_Box->setEscapeButton(buttons.at(m_Escape));
         m_Box->exec();
         const qsizetype index = buttons.indexOf(static_cast<QPushButton*>(m_Box->clickedButton()));
         if (index >= 0)
@@ -95,9 +96,10 @@ void ChoiceBox::ChangeToMessage(const QString& text, bool error)
     centreOverParent(*m_Box);
 }
 
-int AskChoice(QWidget* parent, const QString& text, const QStringList& choices, int defaultChoice)
+int AskChoice(QWidget* parent, const QString& text, const QStringList& choices, int defaultChoice,
+              int escapeChoice)
 {
-    ChoiceBox box(parent, text, choices, defaultChoice);
+    ChoiceBox box(parent, text, choices, defaultChoice, escapeChoice);
     return box.exec();
 }
 

@@ -17,11 +17,13 @@ namespace engine {
 class ChoiceBox
 {
 public:
-    ChoiceBox(QWidget* parent, const QString& text, const QStringList& choices, int defaultChoice);
+    // Escape and closing the box answer escapeChoice, by default the default choice.
+    ChoiceBox(QWidget* parent, const QString& text, const QStringList& choices, int defaultChoice,
+              int escapeChoice = -1);
     ~ChoiceBox();
 
     // Shows the question until it is answered. Returns the index of the chosen button, or
-    // defaultChoice when the box is closed; -1 when it was turned into a message meanwhile.
+    // the escape choice when the box is closed; -1 when it was turned into a message meanwhile.
     int exec();
     bool isOpen() const { return m_Open; }
     // Turns the open question into a message; does nothing when it is not open.
@@ -32,13 +34,15 @@ private:
     QString m_Text;
     QStringList m_Choices;
     int m_Default;
+    int m_Escape;
     bool m_Open = false;
     bool m_Changed = false;
     std::unique_ptr<QMessageBox> m_Box;
 };
 
 // Asks a question with a ChoiceBox and returns the answer.
-int AskChoice(QWidget* parent, const QString& text, const QStringList& choices, int defaultChoice);
+int AskChoice(QWidget* parent, const QString& text, const QStringList& choices, int defaultChoice,
+              int escapeChoice = -1);
 
 // Tests answer the question through this seam instead of a dialog. A question turned into a
 // message while the seam answers it comes to the seam again, as the message with one choice.

@@ -1,5 +1,7 @@
 #include "engine/FileDialog.h"
 
+#include "engine/ActivationReturn.h"
+
 #include <QApplication>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -30,6 +32,8 @@ FileDialog::FileDialog(QWidget* parent)
     // Qt's own dialog behaves the same on every desktop, and is the one the tests drive.
     setOption(QFileDialog::DontUseNativeDialog, true);
     setFileMode(QFileDialog::AnyFile);
+    // The replace question is modal over this dialog; once it is answered, the keys go here.
+    new ActivationReturn(this);
     // The question, when wanted, is asked here, centred like every other message.
     setOption(QFileDialog::DontConfirmOverwrite, true);
     // A folder entered by a double click or the side bar empties the name box too.

@@ -3,7 +3,9 @@
 #include "engine/InputCodes.h"
 #include "engine/ListEntryDelegate.h"
 
+#include <QContextMenuEvent>
 #include <QDragEnterEvent>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QUrl>
@@ -23,6 +25,39 @@ ListBox::ListBox(QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTextElideMode(Qt::ElideMiddle);
     setItemDelegate(new ListEntryDelegate(this));
+}
+
+void ListBox::keyPressEvent(QKeyEvent* event)
+{
+    const bool menuKey = event->key() == Qt::Key_Menu ||
+                         (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
+    if (!menuKey) {
+        QListWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    Q_EMIT ContextMenuKey();
+}
+
+void ListBox::contextMenuEvent(QContextMenuEvent* event)
+{
+    // Some platforms turn the Menu key into a context menu event of their own, with no key
+    // press seen here first.
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        event->accept();
+        Q_EMIT ContextMenuKey();
+        return;
+    }
+    QListWidget::contextMenuEvent(event);
+}
+
+QPoint ListBox::menuPoint() const
+{
+    const QListWidgetItem* selected = item(ListIndex());
+    QRect at = selected ? visualItemRect(selected) : QRect();
+    if (at.isEmpty() || !viewport()->rect().intersects(at))
+        return viewport()->mapToGlobal(QPoint(0, 0));
+    return viewport()->mapToGlobal(QPoint(at.left() + at.height() / 2, at.bottom() + 1));
 }
 
 QString ListBox::List(int index) const

@@ -46,6 +46,9 @@ public:
     // at most limit of them; other data yields none.
     static QStringList droppedFiles(const QMimeData* data, int limit);
     static bool carriesFiles(const QMimeData* data);
+    // Where a pop-up menu opened from the keyboard goes, in screen pixels: below the selected
+    // entry's start, or at the list's top left when nothing is selected or it is scrolled away.
+    QPoint menuPoint() const;
 
     void setOLEDropMode(DropMode mode);
     DropMode OLEDropMode() const { return m_DropMode; }
@@ -54,9 +57,13 @@ Q_SIGNALS:
     // Button: 1 left, 2 right, 4 middle; Shift: 1 Shift, 2 Ctrl, 4 Alt; X, Y in pixels.
     void MouseDown(int button, int shift, double x, double y);
     void OLEDragDrop(const QMimeData* data);
+    // The Menu key or Shift+F10, the keyboard's way to a pop-up menu, was pressed in the list.
+    void ContextMenuKey();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QHelpEvent>
 #include <QStyle>
+#include <QTextDocument>
 #include <QToolTip>
 
 namespace engine {
@@ -17,6 +18,26 @@ int textMargins(const QStyleOptionViewItem& option)
 {
     const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
     return 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, &option, option.widget) + 1);
+}
+
+// A path has no spaces to break at: as rich text, with a break allowed after each separator
+// and within long names, the tooltip wraps at its own width, on the screen.
+QString wrappingToolTip(const QString& path)
+{
+    constexpr int kLongestUnbroken = 40;
+    const QChar breakHere(0x200B); // zero width space
+    QString wrapped;
+    int sinceBreak = 0;
+    for (const QChar c : path) {
+        wrapped += c;
+        ++sinceBreak;
+        if (c == QLatin1Char('/') || c.isSpace() || sinceBreak >= kLongestUnbroken) {
+            if (!c.isSpace())
+                wrapped += breakHere;
+            sinceBreak = 0;
+        }
+    }
+    return QStringLiteral("<qt>") + wrapped.toHtmlEscaped() + QStringLiteral("</qt>");
 }
 
 } // namespace
@@ -41,8 +62,8 @@ bool ListEntryDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
 {
     if (event->type() != QEvent::ToolTip || !view || !index.isValid())
         return QStyledItemDelegate::helpEvent(event, view, option, index);
-    QToolTip::showText(event->globalPos(), index.data(Qt::DisplayRole).toString(), view->viewport(),
-                       view->visualRect(index));
+    QToolTip::showText(event->globalPos(), wrappingToolTip(index.data(Qt::DisplayRole).toString()),
+                       view->viewport(), view->visualRect(index));
     return true;
 }
 

@@ -79,8 +79,21 @@ MergeOutcome MergeRunner::writeScript(const QStringList& entries, const QString&
     return outcome;
 }
 
+QStringList MergeRunner::interpreterOptions(StreamsAnswer answer) const
+{
+    // The script stays a plain join; the interpreter makes an MP3 output's header frame describe
+    // the whole join, or builds the clean or the seamless join in its place.
+    if (answer == StreamsAnswer::Convert || seamlessMp3Join)
+        return {QStringLiteral("--mp3-seamless")};
+    QStringList options{cleanMp3Join ? QStringLiteral("--mp3-clean")
+                                     : QStringLiteral("--mp3-header")};
+    if (answer == StreamsAnswer::MergeAnyway)
+        options << QStringLiteral("--allow-mixed");
+    return options;
+}
+
 MergeOutcome MergeRunner::Merge(const QStringList& entries, const QString& outputName,
-                                bool streamsAccepted)
+                                StreamsAnswer answer)
 {
     // The script a merge runs is not replaced under it.
     if (Watcher.isRunning()) {
@@ -89,18 +102,24 @@ MergeOutcome MergeRunner::Merge(const QStringList& entries, const QString& outpu
         return busy;
     }
     ScriptWriter::HoldFunction hold;
-    if (!streamsAccepted) {
+    if (answer == StreamsAnswer::NotAsked) {
         auto survey = std::make_shared<StreamSurvey>();
         m_Survey = survey;
-        hold = [survey, entries, clean = cleanMp3Join] {
+        // The seamless join converts streams that differ; it asks only about a file that is
+        // not MPEG audio, as the clean join does.
+        hold = [survey, entries, clean = cleanMp3Join || seamlessMp3Join,
+                converts = seamlessMp3Join] {
             *survey = surveyStreams(entries, clean);
+            if (converts)
+                survey->differs = -1;
             return survey->needsAnswer();
         };
     }
     const MergeOutcome outcome =
         writeScript(entries, outputName, {programFolder, dataFolder()}, dataFolder(), hold);
     if (outcome.ok())
-        m_Pending = PendingMerge{entries, outputName, QDir::currentPath(), streamsAccepted};
+        m_Pending =
+            PendingMerge{entries, outputName, QDir::currentPath(), interpreterOptions(answer)};
     return outcome;
 }
 
@@ -115,15 +134,8 @@ void MergeRunner::scriptWritten(const QString& path)
         return;
     const PendingMerge merge = *std::exchange(m_Pending, std::nullopt);
     // Whether the interpreter could be started is reported by the watcher, like its outcome.
-    // The script stays a plain join; the interpreter makes an MP3 output's header frame describe
-    // the whole join, or builds the clean join in its place.
-    QStringList options{cleanMp3Join ? QStringLiteral("--mp3-clean")
-                                     : QStringLiteral("--mp3-header")};
-    // The interpreter refuses a clean join of mixed streams unless the user has said to go on.
-    if (cleanMp3Join && merge.streamsAccepted)
-        options << QStringLiteral("--allow-mixed");
     Watcher.start(interpreterPath, path, merge.entries, merge.outputName, merge.workingDirectory,
-                  options);
+                  merge.options);
 }
 
 } // namespace merge

@@ -44,15 +44,28 @@ public:
 
     // MERGE makes a clean MP3 join: one tag with chapters, a fresh header, the audio frames.
     bool cleanMp3Join = false;
+    // MERGE makes a seamless MP3 join: the clean join without gaps at the junctions, every
+    // entry in the first one's format. Takes precedence over cleanMp3Join.
+    bool seamlessMp3Join = false;
+
+    // The user's answer to the question about mixed streams, for the merge it was asked for.
+    enum class StreamsAnswer
+    {
+        NotAsked,
+        MergeAnyway, // join them as they are
+        Convert,     // make this merge a seamless join, which converts what differs
+    };
 
     // Follows the merge that Merge started; one merge runs at a time.
     MergeWatcher Watcher;
 
     // Before its script is written, Merge reads each entry's first frame; mixed streams, and
     // for a clean join a file without MPEG audio, hold the script back and are reported by
-    // StreamsNeedAnswer. streamsAccepted: the user has agreed to join these streams.
+    // StreamsNeedAnswer. A merge asked again with the user's answer is not held back.
     MergeOutcome Merge(const QStringList& entries, const QString& outputName,
-                       bool streamsAccepted = false);
+                       StreamsAnswer answer = StreamsAnswer::NotAsked);
+    // The interpreter's options for a merge with that answer.
+    QStringList interpreterOptions(StreamsAnswer answer) const;
     MergeOutcome Generate(const QStringList& entries, const QString& outputName);
 
     // A script is being written; for a merge, the interpreter starts once it is.
@@ -82,7 +95,7 @@ private:
         QStringList entries;
         QString outputName;
         QString workingDirectory;
-        bool streamsAccepted = false; // the user chose to merge mixed streams anyway
+        QStringList options;
     };
     std::optional<PendingMerge> m_Pending;
     // Filled on the writing thread, read once it has ended.

@@ -157,8 +157,12 @@ private Q_SLOTS:
         QCOMPARE(window.Label1->font().pointSize(), 12);
         QCOMPARE(window.Label1->palette().color(QPalette::Window), QColor(236, 233, 216));
 
-        const QList<QWidget*> order{window.xp_canvas1, window.Command2, window.Command1,
-                                    window.Command4,   window.Command3, window.lstFiles};
+        // The keys start in the list; Tab goes on through the buttons left to right and back to
+        // the list. The frame is not on the way.
+        QCOMPARE(window.focusWidget(), window.lstFiles);
+        QVERIFY(!(window.xp_canvas1->focusPolicy() & Qt::TabFocus));
+        const QList<QWidget*> order{window.lstFiles, window.Command3, window.Command4,
+                                    window.Command1, window.Command2, window.lstFiles};
         // Widgets that take no focus (the title-bar buttons, the captions) are passed over.
         auto nextFocusable = [](QWidget* widget) {
             do

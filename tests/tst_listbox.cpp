@@ -4,8 +4,10 @@
 
 #include <QApplication>
 #include <QHelpEvent>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextDocument>
 #include <QToolTip>
 
 using engine::ListBox;
@@ -114,10 +116,19 @@ private Q_SLOTS:
         QCOMPARE(list.horizontalScrollBar()->maximum(), 0);
     }
 
+    // The tooltip holds the whole entry and wraps within the screen, a long path without
+    // spaces and a long name without separators too, so that the name's end can be read.
+    void tooltipShowsTheWholeEntry_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("name with blanks") << deepPath(QString(150, 'y') + " - the name.mp3");
+        QTest::newRow("200 characters, no blanks") << deepPath(QString(160, 'y') + "_end.mp3");
+        QTest::newRow("one long name") << "/" + QString(240, 'z') + "_end.mp3";
+    }
     void tooltipShowsTheWholeEntry()
     {
+        QFETCH(QString, path);
         ListBox list;
-        const QString path = deepPath(QString(150, 'y') + " - the name.mp3");
         list.AddItems({"/a.mp3", path});
         showLaidOut(list);
         const QRect row = list.visualRect(list.model()->index(1, 0));
@@ -125,7 +136,21 @@ private Q_SLOTS:
         QHelpEvent help(QEvent::ToolTip, at, list.viewport()->mapToGlobal(at));
         QApplication::sendEvent(list.viewport(), &help);
         QTRY_VERIFY(QToolTip::isVisible());
-        QCOMPARE(QToolTip::text(), path);
+        QTextDocument shown;
+        shown.setHtml(QToolTip::text());
+        QCOMPARE(shown.toPlainText().remove(QChar(0x200B)), path);
+        QWidget* tip = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->inherits("QTipLabel") && widget->isVisible())
+                tip = widget;
+        QVERIFY(tip);
+        const QRect screen = list.screen()->availableGeometry();
+        QVERIFY2(screen.contains(tip->frameGeometry()),
+                 qPrintable(QStringLiteral("tip at %1,%2 %3 x %4")
+                                .arg(tip->x())
+                                .arg(tip->y())
+                                .arg(tip->width())
+                                .arg(tip->height())));
     }
 
     // An entry too long for its width loses the middle of its folders; its start and its

@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcutEvent>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -106,8 +108,8 @@ QString describe(const QAction* action)
 {
     if (action->isSeparator())
         return action->objectName() + "|-|";
-    const QStringList parts = action->text().split('\t');
-    return action->objectName() + "|" + parts.value(0) + "|" + parts.value(1);
+    return action->objectName() + "|" + action->text() + "|" +
+           action->shortcut().toString(QKeySequence::NativeText);
 }
 
 } // namespace
@@ -177,7 +179,9 @@ private Q_SLOTS:
                                             "menuRemFile|&Remove File|Ctrl+R",
                                             "menuRemAll|Remove All|Del",
                                             "line3|-|",
-                                            "menuCleanJoin|Clean MP3 join (one tag, chapters)|",
+                                            "menuCleanJoin|&Clean MP3 join (one tag, chapters)|",
+                                            "menuSeamlessJoin|&Seamless MP3 join (no gaps, one "
+                                            "format)|",
                                             "line7|-|"};
     }
     void menuStructure()
@@ -199,8 +203,13 @@ private Q_SLOTS:
         QStringList actual;
         for (const QAction* action : menu->actions()) {
             actual << describe(action);
-            // Shown beside the entry only: no key binding that could ever fire.
-            QVERIFY(action->shortcut().isEmpty());
+            // Shown beside the entry only: the key never runs the entry.
+            if (!action->shortcut().isEmpty()) {
+                QShortcutEvent pressed(action->shortcut(), 0);
+                QSignalSpy triggered(action, &QAction::triggered);
+                QCoreApplication::sendEvent(const_cast<QAction*>(action), &pressed);
+                QCOMPARE(triggered.size(), 0);
+            }
             QCOMPARE(holder.findChild<QAction*>(action->objectName()), action);
         }
         QCOMPARE(actual, entries);
@@ -285,6 +294,76 @@ private Q_SLOTS:
             rightPress(next.window);
             QCOMPARE(next.window.MenuHolder()->menuCleanJoin->isChecked(), on);
         }
+    }
+
+    // The two joins exclude each other; each is kept as the clean join is, and choosing the
+    // one that is on again turns it off, leaving the plain join.
+    void joinChoicesExcludeEachOther()
+    {
+        QFile::remove(settingsFile());
+        {
+            Fixture f({"/m/a.mp3"}, 0);
+            Person person;
+            person.choice = "menuCleanJoin";
+            rightPress(f.window);
+            person.choice = "menuSeamlessJoin";
+            rightPress(f.window);
+            QVERIFY(f.window.SeamlessMp3Join());
+            QVERIFY(!f.window.CleanMp3Join());
+            QVERIFY(!f.window.MenuHolder()->menuCleanJoin->isChecked());
+            QVERIFY(f.window.MenuHolder()->menuSeamlessJoin->isChecked());
+        }
+        engine::finishSettingsWrites();
+        {
+            Fixture next({}, -1);
+            QVERIFY(next.window.SeamlessMp3Join());
+            QVERIFY(!next.window.CleanMp3Join());
+            Person person;
+            person.choice = "menuSeamlessJoin";
+            rightPress(next.window);
+            QVERIFY(!next.window.SeamlessMp3Join());
+            QVERIFY(!next.window.CleanMp3Join());
+        }
+        engine::finishSettingsWrites();
+        Fixture last({}, -1);
+        QVERIFY(!last.window.SeamlessMp3Join());
+    }
+
+    // The Menu key and Shift+F10 pop menu1 up below the selected entry, or at the list's
+    // corner when nothing is selected.
+    void menuKeysPopUpAtTheSelection_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("selected");
+        QTest::newRow("Menu key, entry 2") << int(Qt::Key_Menu) << 0 << 1;
+        QTest::newRow("Shift+F10, entry 3") << int(Qt::Key_F10) << int(Qt::ShiftModifier) << 2;
+        QTest::newRow("Menu key, no selection") << int(Qt::Key_Menu) << 0 << -1;
+        QTest::newRow("F10 alone") << int(Qt::Key_F10) << 0 << 1;
+    }
+    void menuKeysPopUpAtTheSelection()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, selected);
+        Fixture f({"/m/a.mp3", "/m/b.mp3", "/m/c.mp3"}, selected);
+        Person person;
+        QTest::keyClick(f.window.lstFiles, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        const bool opens = key == Qt::Key_Menu || modifiers == Qt::ShiftModifier;
+        QCOMPARE(person.popups, opens ? 1 : 0);
+        if (!opens)
+            return;
+        QCOMPARE(person.lastMenu, f.window.MenuHolder()->menu1);
+        QWidget* view = f.window.lstFiles->viewport();
+        const QPoint at = view->mapFromGlobal(person.lastPoint);
+        if (selected < 0) {
+            QCOMPARE(at, QPoint(0, 0));
+        } else {
+            const QRect row = f.window.lstFiles->visualItemRect(f.window.lstFiles->item(selected));
+            QCOMPARE(at.y(), row.bottom() + 1);
+            QVERIFY(row.left() <= at.x() && at.x() < row.right());
+        }
+        QCOMPARE(f.window.lstFiles->ListIndex(), selected);
     }
 
     void realPopupAtTheCursor()

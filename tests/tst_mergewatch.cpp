@@ -275,23 +275,33 @@ private Q_SLOTS:
         QCOMPARE(succeeded.size() + failed.size() + stopped.size(), 1);
     }
 
-    // The merge runs the interpreter with the header mend, or with the clean join when the
-    // user chose it; a clean join of streams the user chose to merge anyway may mix them.
+    // The merge runs the interpreter with the header mend, or with the join the user chose;
+    // an answer to the question about mixed streams makes its own options.
     void startsTheInterpreterWithItsOptions_data()
     {
+        using Answer = merge::MergeRunner::StreamsAnswer;
         QTest::addColumn<bool>("clean");
-        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<bool>("seamless");
+        QTest::addColumn<int>("answer");
         QTest::addColumn<QStringList>("options");
-        QTest::newRow("header mend") << false << false << QStringList{"--mp3-header"};
-        QTest::newRow("header mend, merged anyway") << false << true << QStringList{"--mp3-header"};
-        QTest::newRow("clean join") << true << false << QStringList{"--mp3-clean"};
-        QTest::newRow("clean join, merged anyway")
-            << true << true << QStringList{"--mp3-clean", "--allow-mixed"};
+        QTest::newRow("header mend")
+            << false << false << int(Answer::NotAsked) << QStringList{"--mp3-header"};
+        QTest::newRow("clean join")
+            << true << false << int(Answer::NotAsked) << QStringList{"--mp3-clean"};
+        QTest::newRow("seamless join")
+            << false << true << int(Answer::NotAsked) << QStringList{"--mp3-seamless"};
+        QTest::newRow("merge anyway") << false << false << int(Answer::MergeAnyway)
+                                      << QStringList{"--mp3-header", "--allow-mixed"};
+        QTest::newRow("clean, merge anyway") << true << false << int(Answer::MergeAnyway)
+                                             << QStringList{"--mp3-clean", "--allow-mixed"};
+        QTest::newRow("clean, convert")
+            << true << false << int(Answer::Convert) << QStringList{"--mp3-seamless"};
     }
     void startsTheInterpreterWithItsOptions()
     {
         QFETCH(bool, clean);
-        QFETCH(bool, accepted);
+        QFETCH(bool, seamless);
+        QFETCH(int, answer);
         QFETCH(QStringList, options);
         const QString output = path("joined.mp3");
         const QString arguments = path("arguments");
@@ -307,8 +317,9 @@ private Q_SLOTS:
             fakeInterpreter("options", "printf '%s\\n' \"$@\" > \"$ARGUMENTS\"\n"
                                        "printf AAAA > \"$OUT\"\necho done\n");
         runner.cleanMp3Join = clean;
+        runner.seamlessMp3Join = seamless;
         QSignalSpy succeeded(&runner.Watcher, &merge::MergeWatcher::Succeeded);
-        QVERIFY(runner.Merge({path("a")}, output, accepted).ok());
+        QVERIFY(runner.Merge({path("a")}, output, merge::MergeRunner::StreamsAnswer(answer)).ok());
         QTRY_COMPARE_WITH_TIMEOUT(succeeded.size(), 1, 20000);
         QFile file(arguments);
         QVERIFY(file.open(QIODevice::ReadOnly));

@@ -511,10 +511,13 @@ private Q_SLOTS:
         QTest::addColumn<int>("key");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("expected");
+        // Space presses the button and clicks it as it comes up; Return clicks it at once.
         QTest::newRow("Space") << int(Qt::Key_Space) << " "
-                               << QStringList{"KeyDown(32,0)", "KeyPress(32)", "KeyUp(32,0)"};
+                               << QStringList{"KeyDown(32,0)", "KeyPress(32)", "KeyUp(32,0)",
+                                              "Click"};
         QTest::newRow("Enter") << int(Qt::Key_Return) << "\r"
-                               << QStringList{"KeyDown(13,0)", "KeyPress(13)", "KeyUp(13,0)"};
+                               << QStringList{"KeyDown(13,0)", "KeyPress(13)", "Click",
+                                              "KeyUp(13,0)"};
         QTest::newRow("letter") << int(Qt::Key_M) << "m"
                                 << QStringList{"KeyDown(77,0)", "KeyPress(109)", "KeyUp(77,0)"};
         QTest::newRow("arrow") << int(Qt::Key_Left) << ""

@@ -1,8 +1,11 @@
 #include "controls/band/MergeBand.h"
 
+#include "controls/band/BandAccessibility.h"
+
 #include "engine/Assets.h"
 #include "engine/Fonts.h"
 
+#include <QAccessible>
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -25,29 +28,33 @@ MergeBand::MergeBand(QWidget* parent)
     m_Segment = engine::loadAsset(QStringLiteral("progress_segment.bmp"));
     setFont(QFont(QStringLiteral("Tahoma"), 8));
     setAttribute(Qt::WA_OpaquePaintEvent);
+    installBandAccessibility();
 }
 
 void MergeBand::ShowProgress(int percent, int entry, int count)
 {
+    // A screen reader hears the band's news: a new file, not each percent.
+    const bool news = !ShowsProgress() || entry != m_Entry;
+    m_Entry = entry;
     if (percent < 0) {
-        setState(kUntold, tr("Merging %1 of %2").arg(entry).arg(count));
+        setState(kUntold, tr("Merging %1 of %2").arg(entry).arg(count), news);
         return;
     }
     percent = std::min(percent, 100);
-    setState(percent, tr("%1 %  Merging %2 of %3").arg(percent).arg(entry).arg(count));
+    setState(percent, tr("%1 %  Merging %2 of %3").arg(percent).arg(entry).arg(count), news);
 }
 
 void MergeBand::ShowMessage(const QString& text)
 {
-    setState(kNoTrack, text);
+    setState(kNoTrack, text, true);
 }
 
 void MergeBand::Clear()
 {
-    setState(kNoTrack, QString());
+    setState(kNoTrack, QString(), true);
 }
 
-void MergeBand::setState(int percent, const QString& text)
+void MergeBand::setState(int percent, const QString& text, bool news)
 {
     if (percent == m_Percent && text == m_Text)
         return;
@@ -55,6 +62,10 @@ void MergeBand::setState(int percent, const QString& text)
     m_Text = text;
     setToolTip(percent == kNoTrack ? text : QString());
     update();
+    if (news && QAccessible::isActive()) {
+        QAccessibleEvent event(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void MergeBand::paintTrack(QPainter& painter, const QRect& track) const

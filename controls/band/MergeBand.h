@@ -34,7 +34,8 @@ protected:
 
 private:
     void paintTrack(class QPainter& painter, const QRect& track) const;
-    void setState(int percent, const QString& text);
+    // news: assistive technology is told of the change.
+    void setState(int percent, const QString& text, bool news);
 
     static constexpr int kNoTrack = -2;
     static constexpr int kUntold = -1;
@@ -43,4 +44,5 @@ private:
     QImage m_Segment;
     int m_Percent = kNoTrack; // the share done, kUntold, or kNoTrack while no merge is shown
     QString m_Text;
+    int m_Entry = 0; // the file a shown merge is at
 };

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QShortcut>
 #include <QTimer>
 
@@ -239,6 +240,14 @@ void xpcmdbutton::keyPressEvent(QKeyEvent* event)
         Q_EMIT KeyPress(keyAscii);
     }
     event->accept();
+    if (!isEnabled() || event->modifiers() != Qt::NoModifier || event->isAutoRepeat())
+        return;
+    if (event->key() == Qt::Key_Space) {
+        m_SpacePressed = true;
+        PaintFace(CommandButtonRules::Pressed);
+    } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        Q_EMIT Click();
+    }
 }
 
 void xpcmdbutton::keyReleaseEvent(QKeyEvent* event)
@@ -249,6 +258,48 @@ void xpcmdbutton::keyReleaseEvent(QKeyEvent* event)
     short shift = engine::ShiftCode(event->modifiers());
     Q_EMIT KeyUp(keyCode, shift);
     event->accept();
+    if (event->key() == Qt::Key_Space && m_SpacePressed) {
+        m_SpacePressed = false;
+        // Back to the look it had: hovered while the pointer is over it.
+        if (Timer1->isActive())
+            PaintFace(CommandButtonRules::cellForMove(0));
+        else
+            RefreshFace();
+        Q_EMIT Click();
+    }
+}
+
+void xpcmdbutton::focusInEvent(QFocusEvent* event)
+{
+    engine::PersistentSurface::focusInEvent(event);
+    const Qt::FocusReason reason = event->reason();
+    m_FocusMarked = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
+    update();
+}
+
+void xpcmdbutton::focusOutEvent(QFocusEvent* event)
+{
+    engine::PersistentSurface::focusOutEvent(event);
+    // A window that loses the activation keeps its focus widget, and its mark.
+    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
+        return;
+    m_FocusMarked = false;
+    if (m_SpacePressed) {
+        m_SpacePressed = false;
+        RefreshFace();
+    }
+    update();
+}
+
+void xpcmdbutton::paintEvent(QPaintEvent* event)
+{
+    engine::PersistentSurface::paintEvent(event);
+    if (!m_FocusMarked || !hasFocus())
+        return;
+    QPainter painter(this);
+    QPen dotted(Qt::black, 1, Qt::DotLine);
+    painter.setPen(dotted);
+    painter.drawRect(rect().adjusted(3, 3, -4, -4));
 }
 
 bool xpcmdbutton::eventFilter(QObject* watched, QEvent* event)

@@ -86,8 +86,14 @@ protected:
     // position goes stale once the pointer is off the program's windows (Wayland).
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    // Space presses the focused button and releases it as a click; Return clicks it at once.
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    // A button reached from the keyboard shows a dotted mark inside its face, as the skin's
+    // buttons do; one focused by a click shows none.
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     engine::PictureClip pc;
@@ -114,4 +120,6 @@ private:
     QShortcut* m_AccessKey = nullptr;
     QString m_Caption = QStringLiteral("xpcmdbutton");
     bool m_PrimaryPressed = false;
+    bool m_SpacePressed = false;
+    bool m_FocusMarked = false;
 };

@@ -7,6 +7,7 @@
 #include "controls/frame/PointerShapes.h"
 #include "controls/frame/TitleSlices.h"
 #include "controls/frame/trans_colour.h"
+#include "engine/AccessibleHiding.h"
 #include "engine/Assets.h"
 #include "engine/Cursor.h"
 #include "engine/Form.h"
@@ -101,6 +102,8 @@ xp_canvas::xp_canvas(QWidget* parent)
                          QGuiApplication::palette().color(QPalette::WindowText), QPoint(28, 8));
     // The shadow lies over most of the caption; presses go through it to the caption below.
     lblshadow->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // A screen reader hears the caption once.
+    engine::keepOutOfAccessibility(lblshadow);
     fitCaptionLabels(lblcaption, lblshadow);
 
     picbottom = makeStrip(this, QStringLiteral("picbottom"));

@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
 """MP3 joins through the real window on a private Xvfb display with real X input: the clean
 join chosen in the list's pop-up menu (its check mark kept in the settings file, the output's
-chapters and frames checked with ffprobe and ffmpeg), and the question about mixed streams,
-answered Cancel (nothing is written) and then Merge Anyway (the join is made).
+chapters and frames checked with ffprobe and ffmpeg), the question about mixed streams,
+answered Cancel (nothing is written), Merge Anyway (the join is made as it is) and Convert, its
+default (a seamless join), and the seamless join chosen in the menu. Where this build's
+trackfuse-cmd does not offer an option yet, the run checks that the option reached it and says
+that it skips the output's check.
 
 Usage: mp3_join.py TRACKFUSE [--wm openbox|none]"""
 
@@ -44,6 +47,25 @@ def chapters(path):
     return [c.get("tags", {}).get("title") for c in json.loads(out or "{}").get("chapters", [])]
 
 
+def offers(trackfuse, option):
+    """Whether the trackfuse-cmd beside the program lists the option in its help."""
+    cmd = os.path.join(os.path.dirname(os.path.abspath(trackfuse)), "trackfuse-cmd")
+    return option in subprocess.run([cmd, "--help"], capture_output=True, text=True).stdout
+
+
+def duration(path):
+    out = subprocess.run(["ffprobe", "-v", "error", "-show_entries", "format=duration", "-of",
+                          "csv=p=0", path], capture_output=True, text=True).stdout.strip()
+    return float(out or 0)
+
+
+def sample_rates(path):
+    out = subprocess.run(["ffprobe", "-v", "error", "-select_streams", "a", "-show_entries",
+                          "frame=sample_rate", "-of", "csv=p=0", path],
+                         capture_output=True, text=True).stdout
+    return set(out.split())
+
+
 def other_window(session, known):
     fresh = [w for w in session.visible("--name", "^Trackfuse$") if w not in known]
     return fresh[-1] if fresh else None
@@ -75,8 +97,8 @@ def run(session, trackfuse):
         session.click(*add_file)
         session.answer_dialog("Add File", path)
 
-    # The clean join is the menu's last entry: Up from the top wraps round to it.
-    session.popup_menu(*in_list, ["Up", "Return"])
+    # The clean join by its access letter.
+    session.popup_menu(*in_list, ["c"])
     settings = os.path.join(session.env["HOME"], ".config", "Trackfuse", "Trackfuse.conf")
 
     def chosen():
@@ -100,20 +122,63 @@ def run(session, trackfuse):
     # Mixed streams: the question comes before any script is written.
     session.click(*add_file)
     session.answer_dialog("Add File", low)
-    for answer, name in (("alt+c", "cancelled.mp3"), ("alt+m", "mixed.mp3")):
+    def log():
+        with open(session.app_log, errors="replace") as f:
+            return f.read()
+
+    def refused(option):
+        """The option reached trackfuse-cmd, which does not know it yet: the failure box is
+        closed and the run says what it skips."""
+        wait_for(f"trackfuse-cmd to be given {option}",
+                 lambda: f"unexpected argument: {option}" in log())
+        box = wait_for("the failure box", lambda: other_window(session, {main}))
+        session.x("xdotool", "windowactivate", "--sync", box)
+        session.key("Return")
+        wait_for("the failure box to close", lambda: other_window(session, {main}) is None)
+        print(f"skip this trackfuse-cmd does not offer {option} yet: the window passed it, "
+              "the output is not checked", flush=True)
+
+    answers = (("alt+c", "cancelled.mp3", None), ("alt+m", "mixed.mp3", "--allow-mixed"),
+               ("Return", "converted.mp3", "--mp3-seamless"))
+    for answer, name, option in answers:
         session.click(*merge)
         session.answer_dialog("Output Path", os.path.join(out, name))
         box = wait_for("the question about mixed streams", lambda: other_window(session, {main}))
         session.x("xdotool", "windowactivate", "--sync", box)
         session.key(answer)
-        wait_for("the question to close", lambda: other_window(session, {main}) is None)
-        if answer == "alt+c":
+        wait_for("the question to close", lambda: other_window(session, {main}) != box)
+        path = os.path.join(out, name)
+        if option is None:
             check(sorted(os.listdir(out)) == ["clean.mp3"],
                   "Cancel on the mixed-stream question writes nothing")
-    mixed = os.path.join(out, "mixed.mp3")
-    wait_for("the mixed join", lambda: os.path.exists(mixed) and len(chapters(mixed)) == 3)
-    check(frame_sums(mixed) == frame_sums(first) + frame_sums(second) + frame_sums(low),
-          "Merge Anyway joins the mixed streams")
+        elif not offers(trackfuse, option):
+            refused(option)
+        elif option == "--allow-mixed":
+            wait_for("the mixed join", lambda: os.path.exists(path) and len(chapters(path)) == 3)
+            check(frame_sums(path) == frame_sums(first) + frame_sums(second) + frame_sums(low),
+                  "Merge Anyway joins the mixed streams")
+        else:
+            session.wait_merged(name)
+            check(len(sample_rates(path)) == 1 and abs(duration(path) - 6) < 0.1,
+                  f"Convert, the default, makes one format of the mixed streams "
+                  f"({sample_rates(path)}, {duration(path):.3f} s)")
+
+    # The seamless join chosen in the menu, by its access letter, turns the clean join off; a
+    # mixed list then needs no question.
+    session.popup_menu(*in_list, ["s"])
+    wait_for("the seamless choice in the settings file",
+             lambda: "seamlessMp3Join=true" in open(settings).read())
+    check("cleanMp3Join=false" in open(settings).read(),
+          "choosing the seamless join in the menu turns the clean join off; both are kept")
+    session.click(*merge)
+    session.answer_dialog("Output Path", os.path.join(out, "seamless.mp3"))
+    seamless = os.path.join(out, "seamless.mp3")
+    if not offers(trackfuse, "--mp3-seamless"):
+        refused("--mp3-seamless")
+    else:
+        session.wait_merged("seamless.mp3")
+        check(len(sample_rates(seamless)) == 1 and abs(duration(seamless) - 6) < 0.1,
+              "the seamless join of a mixed list is one format, as long as its parts")
 
 
 def main():
