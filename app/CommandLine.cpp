@@ -37,7 +37,10 @@ struct Parser
         // "-platform" is one word, as Qt writes its own options, not the letters p, l, a...
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
         parser.setApplicationDescription(CommandLine::tr(
-            "Joins MP3 files into one by concatenating their bytes in the order you choose.\n"
+            "Joins MP3 files into one, in the order you choose. By default their bytes are\n"
+            "joined as they are, with the first file's header frame rewritten for the whole\n"
+            "join; the list's pop-up menu offers a clean join (one tag, chapters) and a\n"
+            "seamless join (no gaps, one format).\n"
             "Each FILE joins the list, in the order given, as if it had been dropped on it."));
         parser.addOption(help);
         parser.addOption(version);

@@ -75,10 +75,12 @@ set(CPACK_PACKAGE_VENDOR "The Trackfuse maintainers")
 set(CPACK_PACKAGE_CONTACT "Trackfuse maintainers <maintainers@users.noreply.c-seed-e4ea54d0.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "join MP3 files into one, in the order you choose")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Trackfuse joins MP3 files into one by concatenating their bytes in the order\n"
-    "you choose. Build a list of files, order it, and press MERGE: a small merge\n"
-    "script is written and run by trackfuse-cmd, which builds the output file.\n"
-    "Nothing is decoded or re-encoded.")
+    "Trackfuse joins MP3 files into one, in the order you choose. Build a list of\n"
+    "files, order it, and press MERGE: a small merge script is written and run by\n"
+    "trackfuse-cmd, which builds the output file. By default the files' bytes are\n"
+    "joined as they are and the first file's header frame is rewritten to give the\n"
+    "whole length. A clean join writes one tag with a chapter per file; a seamless\n"
+    "join also removes the gaps between files and converts mixed formats.")
 string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

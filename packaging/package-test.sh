@@ -138,16 +138,16 @@ for program in trackfuse trackfuse-cmd; do
     grep -q __stack_chk_fail <<< "$symbols" || fail "$program: no stack protector"
     if grep -q '\.debug_info' <<< "$sections"; then fail "$program: not stripped"; fi
 done
-# Fortified calls show in a binary only where the code makes a call the compiler can check;
-# neither program makes one today (lintian notes hardening-no-fortify-functions), so what is
-# checked is that every file was compiled with them.
+# Fortified calls show in a binary only where the compiler knows the size of the buffer a call
+# writes; in trackfuse-cmd it knows none (lintian notes hardening-no-fortify-functions), so what
+# is checked is that every file was compiled with them.
 compiled=$(grep -c '"command":' "$build/compile_commands.json")
 fortified=$(grep '"command":' "$build/compile_commands.json" | grep -c -- '-D_FORTIFY_SOURCE=2')
 [ "$compiled" -gt 0 ] && [ "$compiled" -eq "$fortified" ] ||
     fail "only $fortified of $compiled files compiled with _FORTIFY_SOURCE"
 ok "both programs: full RELRO, bound now, stack protector, stripped; $fortified files compiled with _FORTIFY_SOURCE"
 
-# Lintian: no error and no warning. Its notes (I:) are explained in the README.
+# Lintian: no error and no warning. Its notes (I:) are explained in doc/packaging.md.
 lintian_out=$(lintian --allow-root --fail-on none "$deb" 2>&1 || true)
 [ -z "$lintian_out" ] || sed 's/^/     lintian: /' <<< "$lintian_out"
 if grep -Eq '^(E|W):' <<< "$lintian_out"; then
