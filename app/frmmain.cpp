@@ -25,6 +25,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMimeData>
+#include <QTimer>
 
 namespace {
 
@@ -395,12 +396,18 @@ void frmmain::popUpMenu1(QPoint screenPoint)
 
 void frmmain::lstFiles_OLEDragDrop(const QMimeData* Data)
 {
-    AddPaths(engine::ListBox::droppedFiles(Data, kMaxDropPaths));
+    QByteArrayList unusable;
+    AddPaths(engine::ListBox::droppedFiles(Data, kMaxDropPaths, &unusable), &unusable);
+    // Told once the drop is over: the drag source waits for the drop's answer.
+    if (!unusable.isEmpty())
+        QTimer::singleShot(0, this, [this, text = engine::UnusableNames::message(unusable)] {
+            engine::ShowError(this, text);
+        });
 }
 
-void frmmain::AddPaths(const QStringList& paths)
+void frmmain::AddPaths(const QStringList& paths, QByteArrayList* unusable)
 {
     const int room = engine::ListBox::kMaxEntries - lstFiles->ListCount();
-    lstFiles->AddItems(engine::expandFolders(paths, room));
+    lstFiles->AddItems(engine::expandFolders(paths, room, unusable));
     UpdateCount();
 }

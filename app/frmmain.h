@@ -5,6 +5,8 @@
 #include "engine/Form.h"
 #include "merge/MergeRunner.h"
 
+#include <QByteArrayList>
+
 #include <memory>
 
 class QLabel;
@@ -54,7 +56,7 @@ public:
     void lstFiles_OLEDragDrop(const QMimeData* Data);
     // Appends paths handed over from outside (a drop, the command line): a folder adds its
     // ordinary files at its place, in Add Folder's order. Sets the count label.
-    void AddPaths(const QStringList& paths);
+    void AddPaths(const QStringList& paths, QByteArrayList* unusable = nullptr);
 
     // Whether MERGE makes a clean MP3 join: one tag with chapters, a fresh header, the audio
     // frames only. Kept between runs; off until the user turns it on.

@@ -124,7 +124,7 @@ QStringList listOrdinaryFiles(const QString& folder, const QString& prefix, qsiz
         if (UnusableNames::usable(bytes))
             names << QFile::decodeName(bytes);
         else
-            skipped << bytes;
+            skipped << QFile::encodeName(prefix) + bytes;
     }
     sortNaturally(names);
     paths.resize(std::min(names.size(), limit));

@@ -13,7 +13,7 @@ QStringList listOrdinaryFiles(const QString& folder);
 
 // The first limit of those files, in the same order, each as prefix followed by its name.
 // Names that are not valid UTF-8 cannot become entries (see UnusableNames): they are left out,
-// and handed to `unusable` when it is given.
+// and handed to `unusable`, after prefix, when it is given.
 QStringList listOrdinaryFiles(const QString& folder, const QString& prefix, qsizetype limit,
                               QByteArrayList* unusable = nullptr);
 

@@ -1,5 +1,7 @@
 #include "engine/ListBox.h"
 
+#include "engine/UnusableNames.h"
+
 #include "engine/InputCodes.h"
 #include "engine/ListEntryDelegate.h"
 
@@ -119,7 +121,7 @@ QStringList ListBox::entries() const
     return result;
 }
 
-QStringList ListBox::droppedFiles(const QMimeData* data, int limit)
+QStringList ListBox::droppedFiles(const QMimeData* data, int limit, QByteArrayList* unusable)
 {
     QStringList paths;
     if (!data || !data->hasUrls())
@@ -127,8 +129,18 @@ QStringList ListBox::droppedFiles(const QMimeData* data, int limit)
     for (const QUrl& url : data->urls()) {
         if (paths.size() >= limit)
             break;
-        if (url.isLocalFile())
-            paths << url.toLocalFile();
+        if (!url.isLocalFile())
+            continue;
+        // A URL carries a name's bytes percent-encoded; decoded as text, those that are not
+        // UTF-8 would become U+FFFD and name a file that does not exist.
+        const QByteArray bytes =
+            QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+        if (!UnusableNames::usable(bytes)) {
+            if (unusable)
+                *unusable << bytes;
+            continue;
+        }
+        paths << url.toLocalFile();
     }
     return paths;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayList>
 #include <QListWidget>
 #include <QStringList>
 
@@ -43,8 +44,10 @@ public:
     QStringList entries() const;
 
     // The local file paths a drop carries, files and folders alike, in the drag source's order,
-    // at most limit of them; other data yields none.
-    static QStringList droppedFiles(const QMimeData* data, int limit);
+    // at most limit of them; other data yields none. Paths whose bytes are not valid UTF-8 are
+    // left out (see UnusableNames), into `unusable` when it is given.
+    static QStringList droppedFiles(const QMimeData* data, int limit,
+                                    QByteArrayList* unusable = nullptr);
     static bool carriesFiles(const QMimeData* data);
     // Where a pop-up menu opened from the keyboard goes, in screen pixels: below the selected
     // entry's start, or at the list's top left when nothing is selected or it is scrolled away.

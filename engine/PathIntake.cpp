@@ -6,7 +6,7 @@
 
 namespace engine {
 
-QStringList expandFolders(const QStringList& paths, qsizetype limit)
+QStringList expandFolders(const QStringList& paths, qsizetype limit, QByteArrayList* unusable)
 {
     QStringList entries;
     for (const QString& path : paths) {
@@ -18,7 +18,7 @@ QStringList expandFolders(const QStringList& paths, qsizetype limit)
         }
         // A folder as an entry would only make the merge fail; its files are what was meant.
         const QString prefix = path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
-        entries << listOrdinaryFiles(path, prefix, limit - entries.size());
+        entries << listOrdinaryFiles(path, prefix, limit - entries.size(), unusable);
     }
     return entries;
 }

@@ -23,9 +23,13 @@ if(TRACKFUSE_DEBIAN_FLAGS)
         message(FATAL_ERROR "TRACKFUSE_DEBIAN_FLAGS needs dpkg-buildflags (package dpkg-dev)")
     endif()
     foreach(kind CPPFLAGS CXXFLAGS LDFLAGS)
+        # Run from the source folder, as a Debian build runs it: its -ffile-prefix-map then
+        # writes the paths of the sources and of a build folder inside them relative to the
+        # checkout, so that two clones in two places give the same program.
         execute_process(
             COMMAND ${CMAKE_COMMAND} -E env DEB_BUILD_MAINT_OPTIONS=hardening=+all
                     ${DPKG_BUILDFLAGS} --get ${kind}
+            WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
             OUTPUT_VARIABLE _flags OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
         separate_arguments(_flags UNIX_COMMAND "${_flags}")
         if(kind STREQUAL "LDFLAGS")

@@ -48,6 +48,10 @@ print("\0".join([j["RCC_EXECUTABLE"], j["SOURCE"]] + j["OPTIONS"]), end="\0")' "
     steps=$((steps + 1))
 done
 [ "$steps" -gt 0 ] || fail "no resource compiler step found in $build"
+# Resources compiled outside AUTORCC (qt_add_resources, embedded translations) take their rcc
+# options from their own call, and need the same format.
+stamped=$(ninja -C "$build" -t commands | grep -E '(^|[ /])rcc ' | grep -v -- '--format-version 1' || true)
+[ -z "$stamped" ] || fail "resources compiled with their files' times: $stamped"
 ok "reproducible across clones: $steps resource collections compile to the same bytes whatever their files' times"
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")

@@ -326,8 +326,42 @@ private Q_SLOTS:
         engine::setErrorSink(nullptr);
         QCOMPARE(window.lstFiles->entries(), QStringList{dir.path() + "/a.mp3"});
         QCOMPARE(window.Label1->text(), QString("Files: 1"));
-        QCOMPARE(told, QStringList{"Skipped 2 files, since their names are not valid UTF-8 and "
-                                   "cannot be used:\nb\\xFF\\xFE.mp3\ncaf\\xE9.mp3"});
+        QCOMPARE(told,
+                 QStringList{"Skipped 2 files, since their names are not valid UTF-8 and "
+                             "cannot be used:\n" +
+                             dir.path() + "/b\\xFF\\xFE.mp3\n" + dir.path() + "/caf\\xE9.mp3"});
+    }
+
+    // A drop lists names too: a dropped name that is not UTF-8, and one inside a dropped folder,
+    // are skipped, and told in one message once the drop is over.
+    void dropSkipsUnusableNames()
+    {
+        QTemporaryDir dir;
+        const QByteArray base = QFile::encodeName(dir.path());
+        QVERIFY(QDir().mkpath(dir.path() + "/folder"));
+        for (const QByteArray& name :
+             {QByteArray("/a.mp3"), QByteArray("/caf\xe9.mp3"), QByteArray("/folder/t.mp3"),
+              QByteArray("/folder/\xff.mp3")}) {
+            const int fd = ::open((base + name).constData(), O_CREAT | O_WRONLY, 0644);
+            QVERIFY(fd >= 0);
+            ::close(fd);
+        }
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(dir.path() + "/a.mp3"),
+                      QUrl::fromEncoded("file://" + base.toPercentEncoding("/") + "/caf%E9.mp3"),
+                      QUrl::fromLocalFile(dir.path() + "/folder")});
+        QStringList told;
+        engine::setErrorSink([&told](const QString& text) { told << text; });
+        frmmain window;
+        QVERIFY(dragAndDrop(*window.lstFiles, data));
+        QCOMPARE(window.lstFiles->entries(),
+                 QStringList({dir.path() + "/a.mp3", dir.path() + "/folder/t.mp3"}));
+        QTRY_COMPARE(told.size(), 1);
+        engine::setErrorSink(nullptr);
+        QCOMPARE(told.first(), "Skipped 2 files, since their names are not valid UTF-8 and cannot "
+                               "be used:\n" +
+                                   dir.path() + "/caf\\xE9.mp3\n" + dir.path() +
+                                   "/folder/\\xFF.mp3");
     }
 
     // The confirmed name repeats letters of the folder's path: the entries still name the files.
