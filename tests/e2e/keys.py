@@ -3,7 +3,7 @@
 it (pyatspi, on a private Xvfb display and D-Bus session), with openbox or without a window
 manager. After every dialog and question, where the keys go is checked three ways: the window
 manager's active window, the X keyboard focus, and a Down that moves the list's selection as
-AT-SPI reports it.
+the screen shows it.
 
 One run does the whole job with keys: add a file, open the list's menu with Shift+F10, move an
 entry, choose the clean join, Tab to MERGE and press it with Space, and answer the replace
@@ -27,10 +27,14 @@ from driver import SCREEN_H, SCREEN_W, WINDOW_H, WINDOW_W, check, wait_for  # no
 from atspi import descendants, find_app  # noqa: E402
 from merge_watch import interpreters, end_interpreters  # noqa: E402
 from mp3_join import lame  # noqa: E402
+import focus  # noqa: E402
 
 import pyatspi  # noqa: E402
+from gi.repository import GLib  # noqa: E402
 
 MERGE_BUTTON = (184, 40, 73, 33)  # in window pixels
+# From MERGE back to the list: Add Folder, Add Mp3 File, the list.
+BACK_FROM_MERGE = ("shift+Tab", "shift+Tab", "shift+Tab")
 
 
 class Keys:
@@ -65,12 +69,14 @@ class Keys:
         return wait_for(lambda: next(iter(self.program_windows() - known), None),
                         f"{what} to open")
 
-    def open_with(self, keys, what):
-        """Presses keys and returns the window they open, once it has the keyboard."""
+    def open_with(self, keys, what, popup=False):
+        """Presses keys and returns the window they open, once it has the keyboard; a pop-up
+        menu takes the keyboard by a grab, which moves neither the activation nor the focus."""
         known = self.program_windows()
         self.session.key(*keys)
         window = self.new_window(known, what)
-        self.wait_keys_at(window, what)
+        if not popup:
+            self.wait_keys_at(window, what)
         return window
 
     def wait_closed(self, window, what):
@@ -87,20 +93,31 @@ def list_node(app):
     return lists[0]
 
 
-def selected_row(lst):
-    selection = lst.querySelection()
-    if selection.nSelectedChildren != 1:
-        return None
-    return selection.getSelectedChild(0).getIndexInParent()
+# The screen shows which entry is selected: the entries' selected state on the accessibility bus
+# was seen stale in this Qt once the entries had been read before.
+SCREEN = {}
+
+
+def selected_row(_lst):
+    return focus.selected_row(SCREEN["session"].screenshot("selection"), SCREEN["window"])
 
 
 def entries(lst):
-    return [lst.getChildAtIndex(i).name for i in range(lst.childCount)]
+    lst.clearCache()
+    names = []
+    for i in range(lst.childCount):
+        entry = lst.getChildAtIndex(i)
+        entry.clearCache()
+        names.append(entry.name)
+    return names
 
 
-def keys_reach_list(keys, lst, what):
-    """The main window has the keyboard, and Down or Up moves the list's selection."""
+def keys_reach_list(keys, lst, what, via=()):
+    """The main window has the keyboard, and Down or Up moves the list's selection; via: the
+    keys that take the focus from a button back to the list first."""
     keys.wait_keys_at(keys.wid, "the main window")
+    if via:
+        keys.session.key(*via)
     before = selected_row(lst)
     count = lst.childCount
     key, wanted = ("Up", before - 1) if before else ("Down", 1 if before == 0 else 0)
@@ -153,15 +170,34 @@ def keyboard_run(session, keys, app, window, music, out):
     session.key("Return")
     keys.wait_closed(dialog, "Add File")
     wait_for(lambda: lst.childCount == 2, "the second entry")
-    session.key("Down")
+    session.key("Home")
     wait_for(lambda: selected_row(lst) == 0, "the first entry to be selected")
     keys_reach_list(keys, lst, "Add File")
 
     # Shift+F10 opens the list's menu at the selection; its entries carry their captions only.
-    session.key("Down")
+    session.key("End")
     wait_for(lambda: selected_row(lst) == 1, "the second entry to be selected")
-    menu = keys.open_with(["shift+F10"], "the pop-up menu")
-    names = [n.name for n in descendants(app) if n.getRole() == pyatspi.ROLE_MENU_ITEM]
+    focused = []
+
+    def on_focus(event):
+        if event.detail1 and event.source.getRole() == pyatspi.ROLE_MENU_ITEM:
+            focused.append(event.source)
+
+    # The open menu is found as a screen reader finds it: by the entry that takes the focus.
+    pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
+    menu = keys.open_with(["shift+F10"], "the pop-up menu", popup=True)
+    session.key("Down")
+
+    def pumped():
+        context = GLib.MainContext.default()
+        while context.iteration(False):
+            pass
+        return focused
+
+    entry = wait_for(pumped, "an entry of the menu to take the focus")[-1]
+    pyatspi.Registry.deregisterEventListener(on_focus, "object:state-changed:focused")
+    popup = entry.parent
+    names = [popup.getChildAtIndex(i).name for i in range(popup.childCount)]
     check("Move Up" in names and "Add Mp3 File" in names and not any("\t" in n for n in names),
           f"menu entries are named by their captions, without shortcut text ({names[:4]}...)")
     frames = [app.getChildAtIndex(i).name for i in range(app.childCount)]
@@ -172,7 +208,7 @@ def keyboard_run(session, keys, app, window, music, out):
     check(selected_row(lst) == 0, "Move Up from the keyboard moves the entry and keeps it selected")
 
     # The clean join, by its access letter.
-    menu = keys.open_with(["Menu"], "the pop-up menu by the Menu key")
+    menu = keys.open_with(["Menu"], "the pop-up menu by the Menu key", popup=True)
     session.key("c")
     keys.wait_closed(menu, "the pop-up menu")
     wait_for(lambda: settings_say(session, "cleanMp3Join=true"), "the clean join to be chosen")
@@ -202,7 +238,7 @@ def keyboard_run(session, keys, app, window, music, out):
         check(True, "after No by Return, the output dialog has the keys")
         session.key("Escape")
         keys.wait_closed(dialog, "Output Path, by Escape")
-        keys_reach_list(keys, lst, "Escape in the output dialog")
+        keys_reach_list(keys, lst, "Escape in the output dialog", via=BACK_FROM_MERGE)
         dialog = keys.open_with(["alt+m"], "Output Path")
         keys.type(out)
     question = keys.open_with(["Return"], "the replace question")
@@ -211,7 +247,7 @@ def keyboard_run(session, keys, app, window, music, out):
     keys.wait_closed(question, "the replace question")
     session.wait_merged("out.mp3", before + 1)
     check(True, "Yes by Alt+Y merges")
-    keys_reach_list(keys, lst, "Yes to replacing")
+    keys_reach_list(keys, lst, "Yes to replacing", via=BACK_FROM_MERGE)
     wait_for(lambda: bars[0].name.startswith("Merged 2 files into out.mp3"),
              "the band's name to tell the outcome")
     check(True, f"the status bar is named by the band's text ({bars[0].name!r})")
@@ -223,6 +259,11 @@ def stop_as_the_merge_ends(session, keys, app_proc, lst, music, out):
     while the merge finishes and the answer is typed, so both arrive at once."""
     pipe = os.path.join(music, "live.mp3")
     os.mkfifo(pipe)
+    # A pipe is no MP3 file for the clean join: back to the plain join, by the menu's C again.
+    menu = keys.open_with(["Menu"], "the pop-up menu", popup=True)
+    session.key("c")
+    keys.wait_closed(menu, "the pop-up menu")
+    wait_for(lambda: settings_say(session, "cleanMp3Join=false"), "the clean join to be off")
     dialog = keys.open_with(["alt+a"], "Add File")
     keys.type(pipe)
     session.key("Return")
@@ -281,6 +322,7 @@ def run(session, trackfuse):
     wid = session.find_window("^Trackfuse$")
     window = session.wait_geometry(wid, lambda g: g[2:] == (WINDOW_W, WINDOW_H))
     keys = Keys(session, wid)
+    SCREEN.update(session=session, window=window)
     session.pointer_at(*keys.away)
     if session.args.wm == "none":
         # Without a window manager nothing gives a new window the keyboard but the program.
