@@ -69,15 +69,38 @@ class Keys:
         return wait_for(lambda: next(iter(self.program_windows() - known), None),
                         f"{what} to open")
 
-    def open_with(self, keys, what, popup=False):
-        """Presses keys and returns the window they open, once it has the keyboard; a pop-up
-        menu takes the keyboard by a grab, which moves neither the activation nor the focus."""
+    def open_with(self, keys, what, name=None):
+        """Presses keys and returns the window named name that they open, once it has the
+        keyboard; without a name, a pop-up menu, which takes the keyboard by a grab that moves
+        neither the activation nor the focus."""
         known = self.program_windows()
         self.session.key(*keys)
-        window = self.new_window(known, what)
+        popup = name is None
+        if popup:
+            window = self.new_window(known, what)
+        else:
+            window = wait_for(lambda: next(iter(
+                {int(w) for w in self.session.visible("--name", name)} - known), None),
+                f"{what} to open")
         if not popup:
             self.wait_keys_at(window, what)
         return window
+
+    def confirm_name(self):
+        """Return in Output Path on an existing name, until the replace question comes: a Return
+        that meets the name box's list of completions only closes that list."""
+        named = lambda: {int(w) for w in self.session.visible("--name", "^Output Path$")}
+        known = named()
+        for _ in range(2):
+            self.session.key("Return")
+            try:
+                window = wait_for(lambda: next(iter(named() - known), None),
+                                  "the replace question", timeout=driver.BOUND / 6)
+            except driver.Failure:
+                continue
+            self.wait_keys_at(window, "the replace question")
+            return window
+        raise driver.Failure("Return in Output Path brought no replace question")
 
     def wait_closed(self, window, what):
         wait_for(lambda: window not in self.program_windows(), f"{what} to close")
@@ -165,7 +188,7 @@ def keyboard_run(session, keys, app, window, music, out):
     check(len(bars) == 1, f"the band is a status bar ({len(bars)} found)")
 
     # Add a file through Add File, by its access key.
-    dialog = keys.open_with(["alt+a"], "Add File")
+    dialog = keys.open_with(["alt+a"], "Add File", "^Add File$")
     keys.type(os.path.join(music, "b.mp3"))
     session.key("Return")
     keys.wait_closed(dialog, "Add File")
@@ -185,7 +208,7 @@ def keyboard_run(session, keys, app, window, music, out):
 
     # The open menu is found as a screen reader finds it: by the entry that takes the focus.
     pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
-    menu = keys.open_with(["shift+F10"], "the pop-up menu", popup=True)
+    menu = keys.open_with(["shift+F10"], "the pop-up menu")
     session.key("Down")
 
     def pumped():
@@ -208,7 +231,7 @@ def keyboard_run(session, keys, app, window, music, out):
     check(selected_row(lst) == 0, "Move Up from the keyboard moves the entry and keeps it selected")
 
     # The clean join, by its access letter.
-    menu = keys.open_with(["Menu"], "the pop-up menu by the Menu key", popup=True)
+    menu = keys.open_with(["Menu"], "the pop-up menu by the Menu key")
     session.key("c")
     keys.wait_closed(menu, "the pop-up menu")
     wait_for(lambda: settings_say(session, "cleanMp3Join=true"), "the clean join to be chosen")
@@ -226,12 +249,11 @@ def keyboard_run(session, keys, app, window, music, out):
     check(True, f"Tab reaches MERGE, which shows its focus mark ({unmarked} -> {marked} dark "
           "pixels along its inner edge)")
     before = session.merges_told("out.mp3")
-    dialog = keys.open_with(["space"], "Output Path, by Space on MERGE")
-    session.pointer_at(*keys.away)
+    dialog = keys.open_with(["space"], "Output Path, by Space on MERGE", "^Output Path$")
     keys.type(out)
     if session.args.wm == "none":
         # No by Return: the keys stay in the output dialog, which Escape then closes.
-        question = keys.open_with(["Return"], "the replace question")
+        question = keys.confirm_name()
         session.key("Return")
         keys.wait_closed(question, "the replace question")
         keys.wait_keys_at(dialog, "the output dialog")
@@ -239,9 +261,9 @@ def keyboard_run(session, keys, app, window, music, out):
         session.key("Escape")
         keys.wait_closed(dialog, "Output Path, by Escape")
         keys_reach_list(keys, lst, "Escape in the output dialog", via=BACK_FROM_MERGE)
-        dialog = keys.open_with(["alt+m"], "Output Path")
+        dialog = keys.open_with(["alt+m"], "Output Path", "^Output Path$")
         keys.type(out)
-    question = keys.open_with(["Return"], "the replace question")
+    question = keys.confirm_name()
     # With the pointer away from the window, Alt+Y answers Yes.
     session.key("alt+y")
     keys.wait_closed(question, "the replace question")
@@ -260,21 +282,21 @@ def stop_as_the_merge_ends(session, keys, app_proc, lst, music, out):
     pipe = os.path.join(music, "live.mp3")
     os.mkfifo(pipe)
     # A pipe is no MP3 file for the clean join: back to the plain join, by the menu's C again.
-    menu = keys.open_with(["Menu"], "the pop-up menu", popup=True)
+    menu = keys.open_with(["Menu"], "the pop-up menu")
     session.key("c")
     keys.wait_closed(menu, "the pop-up menu")
     wait_for(lambda: settings_say(session, "cleanMp3Join=false"), "the clean join to be off")
-    dialog = keys.open_with(["alt+a"], "Add File")
+    dialog = keys.open_with(["alt+a"], "Add File", "^Add File$")
     keys.type(pipe)
     session.key("Return")
     keys.wait_closed(dialog, "Add File")
-    keys.open_with(["alt+m"], "Output Path")
+    keys.open_with(["alt+m"], "Output Path", "^Output Path$")
     keys.type(out)
-    keys.open_with(["Return"], "the replace question")
+    keys.confirm_name()
     session.key("alt+y")
     wait_for(lambda: interpreters(session), "the merge to wait on the pipe")
     told = log_text(session).count("The merge had already finished: out.mp3 was replaced.")
-    question = keys.open_with(["alt+m"], "the stop question")
+    question = keys.open_with(["alt+m"], "the stop question", "^Trackfuse$")
     # Stop gets the focus, so that Space presses it at once, without the delay of an access key.
     session.key("shift+Tab")
     os.kill(app_proc.pid, signal.SIGSTOP)
