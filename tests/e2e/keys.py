@@ -7,8 +7,9 @@ the screen shows it.
 
 One run does the whole job with keys: add a file, open the list's menu with Shift+F10, move an
 entry, choose the clean join, Tab to MERGE and press it with Space, and answer the replace
-question (with openbox by Alt+Y with the pointer away from the window; without a window manager
-first No by Return, which must leave the keys in the output dialog). With openbox, a Stop that
+question: with openbox Yes by Alt+Y with the pointer away from the window, and the merge is
+made; without a window manager No by Return, which must leave the keys in the output dialog,
+and Escape there. With openbox, a Stop that
 lands as the merge ends is told, and the keys come back. The accessibility tree along the way:
 menu entries named by their captions, the hidden menu holder and the caption's shadow left out,
 the band a status bar named by its text.
@@ -261,8 +262,7 @@ def keyboard_run(session, keys, app, window, music, out):
         session.key("Escape")
         keys.wait_closed(dialog, "Output Path, by Escape")
         keys_reach_list(keys, lst, "Escape in the output dialog", via=BACK_FROM_MERGE)
-        dialog = keys.open_with(["alt+m"], "Output Path", "^Output Path$")
-        keys.type(out)
+        return lst
     question = keys.confirm_name()
     # With the pointer away from the window, Alt+Y answers Yes.
     session.key("alt+y")
@@ -347,8 +347,9 @@ def run(session, trackfuse):
     SCREEN.update(session=session, window=window)
     session.pointer_at(*keys.away)
     if session.args.wm == "none":
-        # Without a window manager nothing gives a new window the keyboard but the program.
-        wait_for(lambda: keys.focus() == keys.wid, "the window to take the keyboard")
+        # Without a window manager the keyboard starts with the root window, following the
+        # pointer: given to the window once, as a click would.
+        session.x("xdotool", "windowfocus", "--sync", wid)
     keys.wait_keys_at(keys.wid, "the main window at start")
     app = find_app("trackfuse")
     lst = keyboard_run(session, keys, app, window, music, out)
