@@ -290,12 +290,15 @@ def stop_as_the_merge_ends(session, keys, app_proc, lst, music, out):
     keys.type(pipe)
     session.key("Return")
     keys.wait_closed(dialog, "Add File")
-    keys.open_with(["alt+m"], "Output Path", "^Output Path$")
-    keys.type(out)
-    keys.confirm_name()
-    session.key("alt+y")
+    # A new name: the merge makes its output, and no list of completions stands in the way.
+    take = os.path.join(os.path.dirname(out), "the live take.mp3")
+    dialog = keys.open_with(["alt+m"], "Output Path", "^Output Path$")
+    keys.type(take)
+    session.key("Return")
+    keys.wait_closed(dialog, "Output Path")
     wait_for(lambda: interpreters(session), "the merge to wait on the pipe")
-    told = log_text(session).count("The merge had already finished: out.mp3 was replaced.")
+    news = "The merge had already finished: the live take.mp3 was made."
+    told = log_text(session).count(news)
     question = keys.open_with(["alt+m"], "the stop question", "^Trackfuse$")
     # Stop gets the focus, so that Space presses it at once, without the delay of an access key.
     session.key("shift+Tab")
@@ -307,10 +310,9 @@ def stop_as_the_merge_ends(session, keys, app_proc, lst, music, out):
         session.key("space")
     finally:
         os.kill(app_proc.pid, signal.SIGCONT)
-    wait_for(lambda: log_text(session).count(
-        "The merge had already finished: out.mp3 was replaced.") > told,
-        "the window to tell that the merge had finished")
-    check(True, "a Stop that lands as the merge ends is told: the output was replaced")
+    wait_for(lambda: log_text(session).count(news) > told,
+             "the window to tell that the merge had finished")
+    check(True, "a Stop that lands as the merge ends is told: the output was made")
     # The news is in a box of its own or in the question itself; the keys go to whichever is
     # open, and Return closes it.
     boxes = keys.program_windows() - {keys.wid}
