@@ -34,6 +34,22 @@ public:
         std::function<void(std::uint64_t milliseconds)> built;
     };
 
+    struct Entry
+    {
+        std::string name;
+        std::size_t line = 0;
+        std::size_t index = 0;
+    };
+    // What makes one output of its files; the clean join's own unless another is given (the
+    // seamless join plans the same way and builds differently).
+    using Builder = void (*)(StagedFile& target, const std::vector<Entry>& entries,
+                             const Reporter& reporter);
+
+    explicit CleanJoin(Builder builder = nullptr)
+        : m_builder(builder ? builder : &CleanJoin::build)
+    {
+    }
+
     // `name` is the next file of `target`, from source `index` of script line `line`.
     void add(StagedFile& target, const std::string& name, std::size_t line, std::size_t index);
     // A later line starts `target` again.
@@ -43,18 +59,13 @@ public:
     void buildAll(const Reporter& reporter);
 
 private:
-    struct Entry
-    {
-        std::string name;
-        std::size_t line = 0;
-        std::size_t index = 0;
-    };
     using Plan = std::pair<StagedFile*, std::vector<Entry>>;
 
     std::vector<Entry>& planFor(StagedFile& target);
     static void build(StagedFile& target, const std::vector<Entry>& entries,
                       const Reporter& reporter);
 
+    Builder m_builder;
     std::vector<Plan> m_plans;
 };
 

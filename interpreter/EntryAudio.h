@@ -1,9 +1,11 @@
 #pragma once
 
 #include "mpeg/FrameHeader.h"
+#include "mpeg/FrameScanner.h"
 #include "mpeg/SeekPoints.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,11 +36,15 @@ struct EntryAudio
     double seconds() const;
 };
 
+// Told of each audio frame found, in order.
+using FrameObserver = std::function<void(const mpeg::Frame& frame)>;
+
 // Scans the file open on `fd` (`size` bytes). Each audio frame's offset, counted from
 // `outputBase` (where the file's first frame will land in the joined audio), goes to `points`.
 // Throws RunError naming `name` (source `index`) when the file cannot be read, and StopRequested
-// when a stop signal comes.
+// when a stop signal comes. `seen`, when given, is told of each audio frame.
 EntryAudio scanEntryAudio(int fd, std::uint64_t size, std::uint64_t outputBase,
-                          mpeg::SeekPoints& points, const std::string& name, std::size_t index);
+                          mpeg::SeekPoints& points, const std::string& name, std::size_t index,
+                          const FrameObserver& seen = {});
 
 } // namespace trackfuse::cmd

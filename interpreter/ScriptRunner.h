@@ -34,6 +34,8 @@ struct RunOptions
     // Make every output a clean MP3 join of the files its lines name (CleanJoin); no header
     // is mended then, since every header is new.
     bool cleanJoin = false;
+    // The clean join with seamless junctions and one format (SeamlessJoin); implies cleanJoin.
+    bool seamlessJoin = false;
 };
 
 // Runs the lines of one script as a single all-or-nothing unit: destinations change only when

@@ -20,7 +20,8 @@ using namespace trackfuse::cmd;
 
 namespace {
 
-const char usage[] = "usage: trackfuse-cmd [--progress] [--mp3-header | --mp3-clean] SCRIPT\n"
+const char usage[] = "usage: trackfuse-cmd [--progress]\n"
+                     "       [--mp3-header | --mp3-clean | --mp3-seamless] SCRIPT\n"
                      "       trackfuse-cmd --help | --version\n";
 
 const char help[] =
@@ -52,6 +53,10 @@ const char help[] =
     "               new Xing/Info header with a LAME tag, then every file's audio frames\n"
     "               unchanged, in order; their tags, header frames and junk are left out.\n"
     "               A file without MPEG audio fails the run before any output is written\n"
+    "  --mp3-seamless  the clean join, but each file's music follows the last without\n"
+    "               the encoder's delay and padding: the frames at each junction are\n"
+    "               encoded again, all others copied. A file of another rate, channel\n"
+    "               count or MPEG version is converted into the first file's format\n"
     "  --help       this text\n"
     "  --version    the version\n"
     "\n"
@@ -93,6 +98,7 @@ int main(int argc, char* argv[])
         {"--progress", &withProgress},
         {"--mp3-header", &options.mendHeaders},
         {"--mp3-clean", &options.cleanJoin},
+        {"--mp3-seamless", &options.seamlessJoin},
     };
     const char* scriptArgument = nullptr;
     for (int i = 1; i < argc; ++i) {

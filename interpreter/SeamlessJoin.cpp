@@ -1,0 +1,448 @@
+#include "interpreter/SeamlessJoin.h"
+
+#include "codec/EntryConverter.h"
+#include "codec/JunctionMaker.h"
+#include "codec/JunctionPlanner.h"
+#include "interpreter/EntryAudio.h"
+#include "interpreter/MappedByteSource.h"
+#include "interpreter/RunError.h"
+#include "interpreter/StopSignals.h"
+#include "interpreter/UniqueFd.h"
+#include "mp3tag/JoinTag.h"
+#include "mpeg/FrameScanner.h"
+#include "mpeg/InfoHeader.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cmath>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace trackfuse::cmd {
+
+namespace {
+
+// Frames remembered from each file's start and end: enough for any junction.
+constexpr std::size_t headFrames = 48;
+constexpr std::size_t tailFrames = 40;
+
+struct Place
+{
+    std::uint64_t offset = 0;
+    std::uint32_t length = 0;
+};
+
+// What the second pass needs of one file.
+struct Source
+{
+    UniqueFd converted;     // the file made again in the output's format, when it was
+    std::uint64_t size = 0; // of the file as named
+    std::vector<ByteRun> runs;
+    std::uint64_t keepFrom = 0; // bytes of its frames kept, in the file read
+    std::uint64_t keepTo = 0;
+    std::uint64_t junctionAt = 0; // the new frames that follow it, in the spool
+    std::uint64_t junctionBytes = 0;
+};
+
+// One file during the first pass.
+struct Scanned
+{
+    UniqueFd fd; // the file read: the entry itself or its conversion
+    EntryAudio audio;
+    std::vector<Place> head;
+    std::vector<Place> tail; // the last frames, in order; tail.back() is the last frame
+};
+
+UniqueFd openRegular(const std::string& name, std::size_t index, std::uint64_t& size)
+{
+    UniqueFd fd;
+    for (;;) {
+        fd = UniqueFd(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+        if (fd.valid() || errno != EINTR)
+            break;
+        throwIfStopped();
+    }
+    struct stat info
+    {
+    };
+    if (!fd.valid() || ::fstat(fd.get(), &info) != 0)
+        throw RunError(errno, index, name);
+    if (S_ISDIR(info.st_mode))
+        throw RunError(FailReason::Folder, EISDIR, index, name, "is a folder, not a file");
+    if (!S_ISREG(info.st_mode))
+        throw RunError(FailReason::NotAudio, 0, index, name,
+                       "is not a regular file, so it cannot be joined seamlessly");
+    size = static_cast<std::uint64_t>(info.st_size);
+    return fd;
+}
+
+// An unnamed file for work in progress: beside the output where it can be, else in /tmp.
+UniqueFd scratchFile(const StagedFile& target)
+{
+    UniqueFd fd(
+        ::openat(target.location().folder.get(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+    if (!fd.valid())
+        fd = UniqueFd(::open("/tmp", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+    if (!fd.valid())
+        throw RunError(FailReason::Output, errno, 0, target.shownName(),
+                       "no room for the frames made again");
+    return fd;
+}
+
+std::uint64_t fileSize(int fd)
+{
+    struct stat info
+    {
+    };
+    return ::fstat(fd, &info) == 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
+}
+
+std::vector<std::uint8_t> readBytes(int fd, const Place& place, const std::string& name,
+                                    std::size_t index)
+{
+    std::vector<std::uint8_t> bytes(place.length);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t got = ::pread(fd, bytes.data() + done, bytes.size() - done,
+                                    static_cast<off_t>(place.offset + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            throw RunError(FailReason::Io, got < 0 ? errno : 0, index, name,
+                           "the file changed while it was being joined");
+        done += static_cast<std::size_t>(got);
+    }
+    return bytes;
+}
+
+void writeAll(int fd, const std::vector<std::uint8_t>& bytes, std::uint64_t at,
+              const StagedFile& target)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t put =
+            ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(at + done));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            throw RunError(FailReason::NoSpace, put < 0 ? errno : ENOSPC, 0, target.shownName(),
+                           "no room for the frames made again");
+        done += static_cast<std::size_t>(put);
+    }
+}
+
+Scanned scan(UniqueFd fd, std::uint64_t size, std::uint64_t outputBase, mpeg::SeekPoints& points,
+             const std::string& name, std::size_t index)
+{
+    Scanned scanned;
+    std::array<Place, tailFrames> ring{};
+    std::uint64_t count = 0;
+    scanned.audio = scanEntryAudio(fd.get(), size, outputBase, points, name, index,
+                                   [&](const mpeg::Frame& frame) {
+                                       const Place place{frame.offset, frame.length};
+                                       if (scanned.head.size() < headFrames)
+                                           scanned.head.push_back(place);
+                                       ring[count % tailFrames] = place;
+                                       ++count;
+                                   });
+    const std::uint64_t kept = std::min<std::uint64_t>(count, tailFrames);
+    for (std::uint64_t i = count - kept; i < count; ++i)
+        scanned.tail.push_back(ring[i % tailFrames]);
+    scanned.fd = std::move(fd);
+    return scanned;
+}
+
+// The quality a VBR file was made at, from its header frame; lame's -V 2 when it says none.
+int vbrQuality(int fd, std::uint64_t size)
+{
+    MappedByteSource source(fd, size);
+    if (!source.valid())
+        return 2;
+    mpeg::FrameScanner scanner(source, 0, size);
+    const auto frame = scanner.next();
+    if (!frame)
+        return 2;
+    const auto info =
+        mpeg::readInfoHeader(source.bytesAt(frame->offset, frame->length), frame->header);
+    // lame writes 100 - 10 * V - its algorithm quality.
+    if (!info || !info->quality || *info->quality > 100)
+        return 2;
+    return std::clamp(static_cast<int>((100 - *info->quality) / 10), 0, 9);
+}
+
+// The first frame's header, the header frame's if there is one; they agree.
+std::optional<mpeg::FrameHeader> firstHeader(int fd, std::uint64_t size)
+{
+    MappedByteSource source(fd, size);
+    if (!source.valid())
+        return std::nullopt;
+    mpeg::FrameScanner scanner(source, 0, size);
+    const auto frame = scanner.next();
+    return frame ? std::optional(frame->header) : std::nullopt;
+}
+
+bool encodable(const mpeg::FrameHeader& format)
+{
+    return format.layer == 3 && !format.freeFormat();
+}
+
+std::uint64_t keptBytes(const std::vector<ByteRun>& runs, std::uint64_t from, std::uint64_t to)
+{
+    std::uint64_t bytes = 0;
+    for (const ByteRun& run : runs) {
+        const std::uint64_t begin = std::max(run.offset, from);
+        const std::uint64_t end = std::min(run.offset + run.length, to);
+        if (begin < end)
+            bytes += end - begin;
+    }
+    return bytes;
+}
+
+bool framesOfOneBitrate(const std::vector<std::uint8_t>& bytes, int kbps)
+{
+    for (std::size_t at = 0; at + 4 <= bytes.size();) {
+        const auto header = mpeg::parseFrameHeader(std::span(bytes).subspan(at, 4));
+        if (!header || header->length() == 0)
+            return false;
+        if (header->bitrateKbps != kbps)
+            return false;
+        at += header->length();
+    }
+    return true;
+}
+
+std::uint32_t milliseconds(std::int64_t samples, int rate)
+{
+    return static_cast<std::uint32_t>(std::llround(samples * 1000.0 / rate));
+}
+
+} // namespace
+
+void SeamlessJoin::build(StagedFile& target, const std::vector<CleanJoin::Entry>& entries,
+                         const CleanJoin::Reporter& reporter)
+{
+    if (entries.empty())
+        return;
+
+    mpeg::SeekPoints points;
+    std::vector<Source> sources(entries.size());
+    std::vector<std::int64_t> starts(entries.size());
+    UniqueFd spool;
+    std::uint64_t spoolBytes = 0;
+    std::uint64_t audioBytes = 0;
+    mpeg::FrameHeader format;
+    codec::EncoderSettings settings;
+    std::optional<codec::JunctionPlanner> planner;
+    bool constant = true;
+    int firstDelay = 0;
+    int lastPadding = 0;
+    Scanned previous;
+
+    // First pass: every file's frames, and the junctions made again into the spool.
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const CleanJoin::Entry& entry = entries[i];
+        Source& source = sources[i];
+        reporter.reading(entry.line);
+        UniqueFd fd = openRegular(entry.name, entry.index, source.size);
+        std::uint64_t size = source.size;
+        const std::optional<mpeg::FrameHeader> header = firstHeader(fd.get(), size);
+        if (i == 0 && header) {
+            format = *header;
+            settings.rate = format.sampleRate;
+            settings.channels = format.channels();
+            settings.kbps = format.bitrateKbps;
+        }
+        // A file of another stream is converted into the first one's; its own frames are not
+        // the output's, so they are scanned aside.
+        mpeg::SeekPoints aside(1);
+        const bool other = header && !mpeg::sameStream(format, *header);
+        Scanned current =
+            scan(std::move(fd), size, audioBytes, other ? aside : points, entry.name, entry.index);
+        if (i == 0) {
+            format = *current.audio.first;
+            settings.variable = !current.audio.constantBitrate;
+            if (settings.variable)
+                settings.quality = vbrQuality(current.fd.get(), size);
+        }
+        if (!mpeg::sameStream(format, *current.audio.first)) {
+            if (!encodable(format))
+                throw RunError(FailReason::NotAudio, 0, entry.index, entry.name,
+                               "is of another MPEG format than the first file, whose format "
+                               "cannot be encoded (Layer I or II, or free format), so it "
+                               "cannot be joined seamlessly");
+            UniqueFd converted = scratchFile(target);
+            std::string error;
+            if (!codec::EntryConverter::convert(current.fd.get(), converted.get(), settings, error,
+                                                [] { throwIfStopped(); }))
+                throw RunError(FailReason::NotAudio, 0, entry.index, entry.name,
+                               "cannot be converted to the first file's format: " + error);
+            const std::uint64_t convertedSize = fileSize(converted.get());
+            UniqueFd reading(::dup(converted.get()));
+            current = scan(std::move(reading), convertedSize, audioBytes, points, entry.name,
+                           entry.index);
+            if (!mpeg::sameStream(format, *current.audio.first))
+                throw RunError(FailReason::NotAudio, 0, entry.index, entry.name,
+                               "cannot be converted to the first file's format");
+            source.converted = std::move(converted);
+        }
+        const EntryAudio& audio = current.audio;
+        source.runs = audio.runs;
+        source.keepFrom = current.head.front().offset;
+        source.keepTo = current.tail.back().offset + current.tail.back().length;
+        if (i == 0) {
+            planner.emplace(format.samplesPerFrame());
+            firstDelay = audio.delay;
+        }
+        lastPadding = audio.padding;
+        constant =
+            constant && audio.constantBitrate && audio.first->bitrateKbps == format.bitrateKbps;
+
+        const codec::EntryTiming timing{static_cast<std::int64_t>(audio.frames), audio.delay,
+                                        audio.padding};
+        // lame's files say their delay; one that says none is joined as it stands.
+        bool seamless = i > 0 && encodable(format) && audio.delay > 0 && previous.audio.delay > 0;
+        const codec::JunctionPlanner before = *planner;
+        if (seamless && planner->place(timing, true)) {
+            throwIfStopped();
+            codec::JunctionPlanner::Placement& earlier = planner->previous();
+            codec::JunctionPlanner::Placement& later = planner->last();
+            codec::JunctionRequest request;
+            request.format = format;
+            request.encoder = settings;
+            request.encoder.reservoir = false;
+            request.encoder.infoFrame = false;
+            request.newFrom = earlier.offset + earlier.keepUntil;
+            request.keepFrom = later.keepFrom;
+            request.earlierEnd = earlier.musicEnd;
+            request.laterStart = later.musicStart;
+            const auto earlierFrames = static_cast<std::int64_t>(previous.audio.frames);
+            const std::int64_t tailFirst =
+                earlierFrames - static_cast<std::int64_t>(previous.tail.size());
+            const std::int64_t from =
+                std::max(tailFirst, earlier.keepUntil - codec::JunctionMaker::earlierFrames);
+            request.earlier.first = from;
+            request.earlier.offset = earlier.offset;
+            for (std::int64_t f = from; f < earlierFrames; ++f)
+                request.earlier.frames.push_back(readBytes(
+                    previous.fd.get(), previous.tail[static_cast<std::size_t>(f - tailFirst)],
+                    entries[i - 1].name, entries[i - 1].index));
+            request.later.first = 0;
+            request.later.offset = later.offset;
+            const std::size_t laterCount = std::min<std::size_t>(
+                current.head.size(),
+                static_cast<std::size_t>(later.keepFrom + codec::JunctionMaker::laterExtra));
+            for (std::size_t f = 0; f < laterCount; ++f)
+                request.later.frames.push_back(
+                    readBytes(current.fd.get(), current.head[f], entry.name, entry.index));
+            codec::Junction junction;
+            seamless = earlier.keepUntil > earlier.keepFrom && earlier.keepUntil >= tailFirst &&
+                       codec::JunctionMaker::make(request, junction) &&
+                       static_cast<std::size_t>(junction.keepFrom) < current.head.size();
+            if (seamless) {
+                later.keepFrom = junction.keepFrom;
+                if (!spool.valid())
+                    spool = scratchFile(target);
+                writeAll(spool.get(), junction.bytes, spoolBytes, target);
+                Source& earlierSource = sources[i - 1];
+                const Place& lastKept =
+                    previous.tail[static_cast<std::size_t>(earlier.keepUntil - 1 - tailFirst)];
+                earlierSource.keepTo = lastKept.offset + lastKept.length;
+                earlierSource.junctionAt = spoolBytes;
+                earlierSource.junctionBytes = junction.bytes.size();
+                spoolBytes += junction.bytes.size();
+                source.keepFrom = current.head[static_cast<std::size_t>(junction.keepFrom)].offset;
+                constant = constant && framesOfOneBitrate(junction.bytes, format.bitrateKbps);
+            }
+        } else {
+            seamless = false;
+        }
+        if (!seamless) {
+            *planner = before;
+            planner->place(timing, false);
+        }
+        audioBytes += audio.bytes;
+        starts[i] = planner->last().musicStart;
+        previous = std::move(current);
+    }
+
+    std::uint64_t keptTotal = 0;
+    for (const Source& source : sources)
+        keptTotal += keptBytes(source.runs, source.keepFrom, source.keepTo) + source.junctionBytes;
+    audioBytes = keptTotal;
+
+    const int rate = format.sampleRate;
+    const std::int64_t n = format.samplesPerFrame();
+    const std::int64_t frames = planner->outputFrames();
+    const std::int64_t played = frames * n - firstDelay - lastPadding;
+    std::vector<mp3tag::Chapter> chapters;
+    chapters.reserve(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        throwIfStopped();
+        reporter.reading(entries[i].line);
+        const std::int64_t begin = starts[i] - starts[0];
+        const std::int64_t end = i + 1 < entries.size() ? starts[i + 1] - starts[0] : played;
+        chapters.push_back({mp3tag::chapterTitle(entries[i].name), milliseconds(begin, rate),
+                            milliseconds(end, rate)});
+    }
+    const std::uint32_t totalMs = milliseconds(played, rate);
+    const std::string tag = mp3tag::renderJoinTag(entries.front().name, chapters, totalMs);
+    if (tag.empty())
+        throw RunError(FailReason::Io, 0, 0, target.shownName(), "the tag could not be made");
+
+    mpeg::FreshHeader fresh;
+    fresh.like = format;
+    fresh.constant = constant;
+    fresh.frames = static_cast<std::uint32_t>(std::min<std::int64_t>(frames, UINT32_MAX));
+    fresh.audioBytes = audioBytes;
+    fresh.points = &points;
+    fresh.delay = firstDelay;
+    fresh.padding = lastPadding;
+    const double seconds = static_cast<double>(played) / rate;
+    fresh.bitrateKbps = constant || seconds <= 0
+                            ? format.bitrateKbps
+                            : static_cast<int>(std::lround(audioBytes * 8 / seconds / 1000));
+    const std::vector<std::uint8_t> header = mpeg::writeInfoFrame(fresh);
+    if (header.empty() || frames > UINT32_MAX)
+        throw RunError(FailReason::Output, EFBIG, 0, target.shownName(),
+                       "the joined audio is too long for one MP3 header");
+
+    // Second pass: the tag, the header, and each file's frames kept with the new ones after.
+    target.appendBytes(tag.data(), tag.size());
+    target.appendBytes(header.data(), header.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const CleanJoin::Entry& entry = entries[i];
+        Source& source = sources[i];
+        reporter.reading(entry.line);
+        std::uint64_t size = 0;
+        const UniqueFd opened = openRegular(entry.name, entry.index, size);
+        reporter.source(entry.line, entry.index, static_cast<std::int64_t>(size), entry.name);
+        if (size != source.size)
+            throw RunError(FailReason::Io, 0, entry.index, entry.name,
+                           "the file changed while it was being joined");
+        const int fd = source.converted.valid() ? source.converted.get() : opened.get();
+        std::uint64_t copied = 0;
+        for (const ByteRun& run : source.runs) {
+            const std::uint64_t begin = std::max(run.offset, source.keepFrom);
+            const std::uint64_t end = std::min(run.offset + run.length, source.keepTo);
+            if (begin >= end)
+                continue;
+            target.appendRange(fd, static_cast<off_t>(begin), static_cast<off_t>(end - begin),
+                               entry.name, entry.index,
+                               source.converted.valid() ? StagedFile::Observer([](std::uint64_t) {})
+                                                        : reporter.counted);
+            copied += source.converted.valid() ? 0 : end - begin;
+        }
+        if (source.junctionBytes > 0)
+            target.appendRange(spool.get(), static_cast<off_t>(source.junctionAt),
+                               static_cast<off_t>(source.junctionBytes), target.shownName(), 0,
+                               [](std::uint64_t) {});
+        // What was left out or made again counts as done too.
+        reporter.counted(size - std::min(size, copied));
+        reporter.sourceEnded();
+        source.converted.reset();
+    }
+    reporter.built(totalMs);
+}
+
+} // namespace trackfuse::cmd
