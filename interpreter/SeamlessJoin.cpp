@@ -4,6 +4,7 @@
 #include "codec/JunctionMaker.h"
 #include "codec/JunctionPlanner.h"
 #include "interpreter/EntryAudio.h"
+#include "interpreter/EntryConversions.h"
 #include "interpreter/MappedByteSource.h"
 #include "interpreter/RunError.h"
 #include "interpreter/StopSignals.h"
@@ -238,6 +239,8 @@ void SeamlessJoin::build(StagedFile& target, const std::vector<CleanJoin::Entry>
     int firstDelay = 0;
     int lastPadding = 0;
     Scanned previous;
+    EntryConversions conversions;
+    std::size_t nextProbe = 1;
 
     // First pass: every file's frames, and the junctions made again into the spool.
     for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -245,36 +248,51 @@ void SeamlessJoin::build(StagedFile& target, const std::vector<CleanJoin::Entry>
         Source& source = sources[i];
         reporter.reading(entry.line);
         UniqueFd fd = openRegular(entry.name, entry.index, source.size);
-        std::uint64_t size = source.size;
-        const std::optional<mpeg::FrameHeader> header = firstHeader(fd.get(), size);
-        if (i == 0 && header) {
-            format = *header;
-            settings.rate = format.sampleRate;
-            settings.channels = format.channels();
-            settings.kbps = format.bitrateKbps;
+        const std::uint64_t size = source.size;
+        // A file of another stream is converted into the first one's, perhaps already on a
+        // thread of its own; its own frames are not the output's, so they are scanned aside.
+        std::optional<EntryConversions::Result> early;
+        if (conversions.started(i))
+            early = conversions.take(i);
+        Scanned current;
+        if (!early) {
+            const std::optional<mpeg::FrameHeader> header = firstHeader(fd.get(), size);
+            if (i == 0 && header) {
+                format = *header;
+                settings.rate = format.sampleRate;
+                settings.channels = format.channels();
+                settings.kbps = format.bitrateKbps;
+            }
+            mpeg::SeekPoints aside(1);
+            const bool other = header && !mpeg::sameStream(format, *header);
+            current = scan(std::move(fd), size, audioBytes, other ? aside : points, entry.name,
+                           entry.index);
+            if (i == 0) {
+                format = *current.audio.first;
+                settings.variable = !current.audio.constantBitrate;
+                if (settings.variable)
+                    settings.quality = vbrQuality(current.fd.get(), size);
+            }
         }
-        // A file of another stream is converted into the first one's; its own frames are not
-        // the output's, so they are scanned aside.
-        mpeg::SeekPoints aside(1);
-        const bool other = header && !mpeg::sameStream(format, *header);
-        Scanned current =
-            scan(std::move(fd), size, audioBytes, other ? aside : points, entry.name, entry.index);
-        if (i == 0) {
-            format = *current.audio.first;
-            settings.variable = !current.audio.constantBitrate;
-            if (settings.variable)
-                settings.quality = vbrQuality(current.fd.get(), size);
-        }
-        if (!mpeg::sameStream(format, *current.audio.first)) {
-            if (!encodable(format))
-                throw RunError(FailReason::NotAudio, 0, entry.index, entry.name,
-                               "is of another MPEG format than the first file, whose format "
-                               "cannot be encoded (Layer I or II, or free format), so it "
-                               "cannot be joined seamlessly");
-            UniqueFd converted = scratchFile(target);
+        if (early || !mpeg::sameStream(format, *current.audio.first)) {
+            UniqueFd converted;
             std::string error;
-            if (!codec::EntryConverter::convert(current.fd.get(), converted.get(), settings, error,
-                                                [] { throwIfStopped(); }))
+            if (early) {
+                converted = std::move(early->file);
+                error = early->error;
+            } else {
+                if (!encodable(format))
+                    throw RunError(FailReason::NotAudio, 0, entry.index, entry.name,
+                                   "is of another MPEG format than the first file, whose format "
+                                   "cannot be encoded (Layer I or II, or free format), so it "
+                                   "cannot be joined seamlessly");
+                converted = scratchFile(target);
+                if (!codec::EntryConverter::convert(current.fd.get(), converted.get(), settings,
+                                                    error, [] { throwIfStopped(); }) &&
+                    error.empty())
+                    error = "it cannot be decoded";
+            }
+            if (!error.empty())
                 throw RunError(FailReason::NotAudio, 0, entry.index, entry.name,
                                "cannot be converted to the first file's format: " + error);
             const std::uint64_t convertedSize = fileSize(converted.get());
@@ -285,6 +303,18 @@ void SeamlessJoin::build(StagedFile& target, const std::vector<CleanJoin::Entry>
                 throw RunError(FailReason::NotAudio, 0, entry.index, entry.name,
                                "cannot be converted to the first file's format");
             source.converted = std::move(converted);
+        }
+        // The next files of another format start converting, one per core.
+        for (std::size_t j = std::max(nextProbe, i + 1);
+             encodable(format) && j < entries.size() && j <= i + 4 * EntryConversions::width() &&
+             conversions.running() < EntryConversions::width();
+             ++j) {
+            nextProbe = j + 1;
+            std::uint64_t aheadSize = 0;
+            UniqueFd ahead = openRegular(entries[j].name, entries[j].index, aheadSize);
+            const auto aheadHeader = firstHeader(ahead.get(), aheadSize);
+            if (aheadHeader && !mpeg::sameStream(format, *aheadHeader))
+                conversions.start(j, std::move(ahead), scratchFile(target), settings);
         }
         const EntryAudio& audio = current.audio;
         source.runs = audio.runs;
