@@ -1,5 +1,6 @@
 #include "codec/JunctionMaker.h"
 
+#include "codec/EdgeRepair.h"
 #include "codec/JunctionPlanner.h"
 #include "codec/LayerThreeFrame.h"
 #include "codec/Mp3Decoder.h"
@@ -154,6 +155,7 @@ bool JunctionMaker::make(const JunctionRequest& request, Junction& junction)
         if (from)
             std::copy_n(from, channels, joined.begin() + i * channels);
     }
+    EdgeRepair::apply(joined, channels, request.earlierEnd - base);
     std::int64_t spliceAt = 0;
     if (shift != 0) {
         const std::int64_t lo = s0 * n + 576 + SplicePoint::window;
