@@ -212,7 +212,8 @@ private Q_SLOTS:
         QVERIFY2(run.exitCode == 0, run.err.constData());
 
         const int ownStep = largestStep(uncut, 0, uncut.size());
-        for (const auto& [decoder, out] : decoded(output, channels)) {
+        const auto decodings = decoded(output, channels);
+        for (const auto& [decoder, out] : decodings) {
             const QByteArray who = decoder.toLatin1();
             // The whole length, give or take the last part's place.
             QVERIFY2(std::abs(out.size() - total) <= frame / 2,
@@ -233,6 +234,25 @@ private Q_SLOTS:
                              QByteArray::number(error));
             }
         }
+
+        // Chapters start where the parts play, and the length told is the length played.
+        const Run chapters = runTool("ffprobe", {"-v", "error", "-show_entries",
+                                                 "chapter=start_time", "-of", "csv=p=0", output});
+        const QList<QByteArray> starts = chapters.out.trimmed().split('\n');
+        QCOMPARE(starts.size(), cuts.size() + 1);
+        for (int i = 0; i < cuts.size(); ++i)
+            QVERIFY2(std::abs(starts[i + 1].toDouble() - double(cuts[i]) / rate) <=
+                         (frame / 2 + rate / 1000.0) / rate,
+                     starts[i + 1]);
+        const Run tlen = runTool("ffprobe", {"-v", "error", "-show_entries", "format_tags=TLEN",
+                                             "-of", "csv=p=0", output});
+        const double playedMs = decodings.first().second.size() * 1000.0 / rate;
+        QVERIFY2(std::abs(tlen.out.trimmed().toDouble() - playedMs) <= 1, tlen.out);
+        QVERIFY2(
+            run.out.contains("length " + QByteArray::number(qRound(playedMs)) + "\n") ||
+                run.out.contains("length " + QByteArray::number(qRound(playedMs) - 1) + "\n") ||
+                run.out.contains("length " + QByteArray::number(qRound(playedMs) + 1) + "\n"),
+            run.out);
 
         // mpg123 takes the output without a word of warning.
         const Run check = runTool("mpg123", {"-t", output});
