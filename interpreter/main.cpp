@@ -20,8 +20,7 @@ using namespace trackfuse::cmd;
 
 namespace {
 
-const char usage[] = "usage: trackfuse-cmd [--progress]\n"
-                     "       [--mp3-header | --mp3-clean | --mp3-seamless] SCRIPT\n"
+const char usage[] = "usage: trackfuse-cmd [--progress] [--mp3-header | --mp3-clean] SCRIPT\n"
                      "       trackfuse-cmd --help | --version\n";
 
 const char help[] =
