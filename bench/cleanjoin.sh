@@ -6,6 +6,9 @@
 # into place, so `cat` and ffmpeg are followed by `sync OUT` to do the same.
 # Then the clean join's peak memory (maximum resident set) on a 10-hour file and on 32,767
 # small files, beside a plain join's of the same script.
+# Then a file of 2.8 million runs of frames split by single junk bytes: the clean join against
+# `cat` + `sync`, and its peak memory beside that of the same frames unbroken
+# (TRACKFUSE_BENCH_RUNS sets another number of runs).
 # TRACKFUSE_BENCH_HUGE=0 leaves out the 2 GiB comparison and measures memory only.
 # Usage: bench/cleanjoin.sh [path/to/trackfuse-cmd] [runs]
 set -euo pipefail
@@ -81,6 +84,46 @@ for i in range(32767):
 write_script "$work/many.mp3" "$work"/small/*.mp3 >"$work/many.bat"
 peak "32,767 files, plain join" "$work/many.bat"
 peak "32,767 files, clean join" --mp3-clean "$work/many.bat"
+
+rm -rf "$work/small" "$work"/*.mp3
+
+# 2.8 million runs: 8 kbps frames of 72 or 73 bytes (MPEG-2.5 at 8 kHz), the stream's first
+# four whole, then a junk byte after every second frame (about 400 MiB), and the same frames
+# without the junk. A frame alone between junk bytes is junk itself, as decoders take it.
+ffmpeg -v error -y -f lavfi -i "sine=frequency=300:duration=60" -ac 1 -ar 8000 "$work/tone.wav"
+lame --quiet -t -b 8 --resample 8 "$work/tone.wav" "$work/low.part"
+rm "$work/tone.wav"
+python3 -c '
+import sys
+data = open(sys.argv[1], "rb").read()
+frames, at = [], 0
+while at + 4 <= len(data):
+    length = 72 + ((data[at + 2] >> 1) & 1)
+    frames.append(data[at:at + length])
+    at += length
+frames = frames[:len(frames) // 2 * 2]
+pairs = [frames[i] + frames[i + 1] for i in range(0, len(frames), 2)]
+runs = int(sys.argv[4])
+with open(sys.argv[2], "wb") as split, open(sys.argv[3], "wb") as whole:
+    split.write(pairs[0] + pairs[1])
+    whole.write(pairs[0] + pairs[1])
+    for start in range(0, runs, len(pairs)):
+        part = pairs[:min(len(pairs), runs - start)]
+        split.write(b"\x01".join(part) + b"\x01")
+        whole.write(b"".join(part))' "$work/low.part" "$work/runs.mp3" "$work/whole.mp3" \
+    "${TRACKFUSE_BENCH_RUNS:-2800000}"
+rm "$work/low.part"
+write_script "$work/runs-out.mp3" "$work/runs.mp3" >"$work/runs.bat"
+write_script "$work/whole-out.mp3" "$work/whole.mp3" >"$work/whole.bat"
+hyperfine --style basic --warmup 1 --runs "$runs" --export-json "$work/runs.json" \
+    --command-name "trackfuse-cmd --mp3-clean, 2.8 million runs" "'$cmd' --mp3-clean '$work/runs.bat'" \
+    --command-name "cat" "cat '$work/runs.mp3' > '$work/cat.mp3' && sync '$work/cat.mp3'"
+jq -r '
+    (.results[0].median) as $t | (.results[1].median) as $c |
+    "2.8 million runs: clean join median \($t * 1000 | floor) ms, cat median \($c * 1000 | floor) ms, ratio \(($t / $c) * 1000 | round / 1000)"' \
+    "$work/runs.json" | tee -a "$work/summary"
+peak "2.8 million runs split by junk bytes, clean join" --mp3-clean "$work/runs.bat"
+peak "the same frames in one run, clean join" --mp3-clean "$work/whole.bat"
 
 echo
 cat "$work/summary"

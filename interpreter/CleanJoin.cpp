@@ -1,6 +1,7 @@
 #include "interpreter/CleanJoin.h"
 
 #include "interpreter/EntryAudio.h"
+#include "interpreter/MappedByteSource.h"
 #include "interpreter/RunError.h"
 #include "interpreter/StopSignals.h"
 #include "interpreter/UniqueFd.h"
@@ -22,7 +23,69 @@ struct OpenEntry
 {
     UniqueFd fd;
     std::uint64_t size = 0;
+    struct stat info
+    {
+    };
 };
+
+// The same file, unchanged since `before` was taken: its place, size and times. A file
+// replaced by another, or written to, differs in one of them.
+bool unchanged(const struct stat& before, const struct stat& now)
+{
+    return before.st_dev == now.st_dev && before.st_ino == now.st_ino &&
+           before.st_size == now.st_size && before.st_mtim.tv_sec == now.st_mtim.tv_sec &&
+           before.st_mtim.tv_nsec == now.st_mtim.tv_nsec &&
+           before.st_ctim.tv_sec == now.st_ctim.tv_sec &&
+           before.st_ctim.tv_nsec == now.st_ctim.tv_nsec;
+}
+
+[[noreturn]] void changedWhileJoined(const std::string& name, std::size_t index)
+{
+    throw RunError(FailReason::Io, 0, index, name, "the file changed while it was being joined");
+}
+
+bool playsOn(const mpeg::FrameHeader& first, const mpeg::FrameHeader& next)
+{
+    return first.version == next.version && first.layer == next.layer &&
+           first.sampleRate == next.sampleRate && first.channels() == next.channels();
+}
+
+// Bytes gathered before one write when a file's frames are copied one by one.
+constexpr std::size_t gatherBytes = std::size_t{1} << 20;
+
+// Copies the audio frames of a file split into very many runs: found again by a second scan,
+// gathered in one buffer and written in large pieces. The frames must be the ones the first
+// scan found.
+void copyFragmented(StagedFile& target, const OpenEntry& file, const EntryAudio& audio,
+                    const std::string& name, std::size_t index,
+                    const std::function<void(std::uint64_t)>& counted)
+{
+    MappedByteSource source(file.fd.get(), file.size);
+    if (!source.valid())
+        throw RunError(FailReason::Io, 0, index, name, "the file cannot be read in place");
+    std::vector<std::uint8_t> gathered;
+    gathered.reserve(gatherBytes);
+    std::uint64_t frames = 0;
+    std::uint64_t digest = 0;
+    const auto flush = [&] {
+        target.appendBytes(gathered.data(), gathered.size());
+        counted(gathered.size());
+        gathered.clear();
+    };
+    int delay = 0;
+    int padding = 0;
+    walkAudioFrames(source, file.size, delay, padding, [&](const mpeg::Frame& frame) {
+        const auto bytes = source.bytesAt(frame.offset, frame.length);
+        if (gathered.size() + bytes.size() > gatherBytes)
+            flush();
+        gathered.insert(gathered.end(), bytes.begin(), bytes.end());
+        ++frames;
+        digest = addToDigest(digest, frame.offset, frame.length);
+    });
+    flush();
+    if (source.truncated() || frames != audio.frames || digest != audio.digest)
+        changedWhileJoined(name, index);
+}
 
 OpenEntry openEntry(const std::string& name, std::size_t index)
 {
@@ -33,9 +96,7 @@ OpenEntry openEntry(const std::string& name, std::size_t index)
             break;
         throwIfStopped();
     }
-    struct stat info
-    {
-    };
+    struct stat& info = entry.info;
     if (!entry.fd.valid() || ::fstat(entry.fd.get(), &info) != 0)
         throw RunError(errno, index, name);
     if (S_ISDIR(info.st_mode))
@@ -78,12 +139,13 @@ void CleanJoin::restart(StagedFile& target)
 void CleanJoin::buildAll(const Reporter& reporter)
 {
     for (const Plan& plan : m_plans)
-        m_builder(*plan.first, plan.second, reporter);
+        m_builder ? m_builder(*plan.first, plan.second, reporter)
+                  : build(*plan.first, plan.second, reporter);
     m_plans.clear();
 }
 
 void CleanJoin::build(StagedFile& target, const std::vector<Entry>& entries,
-                      const Reporter& reporter)
+                      const Reporter& reporter) const
 {
     if (entries.empty())
         return;
@@ -92,9 +154,9 @@ void CleanJoin::build(StagedFile& target, const std::vector<Entry>& entries,
     // all of it.
     mpeg::SeekPoints points;
     std::vector<EntryAudio> audio;
-    std::vector<std::uint64_t> sizes;
+    std::vector<struct stat> scanned;
     audio.reserve(entries.size());
-    sizes.reserve(entries.size());
+    scanned.reserve(entries.size());
     std::uint64_t audioBytes = 0;
     for (const Entry& entry : entries) {
         reporter.reading(entry.line);
@@ -102,25 +164,55 @@ void CleanJoin::build(StagedFile& target, const std::vector<Entry>& entries,
         audio.push_back(
             scanEntryAudio(file.fd.get(), file.size, audioBytes, points, entry.name, entry.index));
         audioBytes += audio.back().bytes;
-        sizes.push_back(file.size);
+        scanned.push_back(file.info);
+        const mpeg::FrameHeader& format = *audio.back().first;
+        const mpeg::FrameHeader& reference = *audio.front().first;
+        if (!m_allowMixed && !playsOn(reference, format))
+            throw RunError(FailReason::Io, 0, entry.index, entry.name,
+                           "is " + mpeg::formatText(format) + ", but the first file, " +
+                               entries.front().name + ", is " + mpeg::formatText(reference) +
+                               "; players play such a join wrongly from there on "
+                               "(--allow-mixed joins them anyway)");
     }
+
+    // Times are what players play: gapless decoders leave out the first file's encoder delay
+    // and the last file's padding, which the header frame tells them. Readers take a Xing or
+    // Info frame as a header only in Layer III; in Layers I and II they would play it as a
+    // frame of silence, so those get none, and nothing is left out.
+    const bool withHeader = audio.front().first->layer == 3;
+    const int rate = audio.front().first->sampleRate;
+    std::uint64_t samples = 0;
+    for (const EntryAudio& part : audio)
+        samples += part.samples;
+    const std::uint64_t played =
+        withHeader ? mpeg::playedSamples(samples, audio.front().delay, audio.back().padding)
+                   : samples;
+    const std::uint64_t skipped = withHeader ? mpeg::playedStart(audio.front().delay) : 0;
+    const auto playedSeconds = [&](std::uint64_t at) {
+        at = at > skipped ? at - skipped : 0;
+        return static_cast<double>(std::min(at, played)) / rate;
+    };
 
     std::vector<mp3tag::Chapter> chapters;
     chapters.reserve(entries.size());
-    double seconds = 0;
     std::uint64_t frames = 0;
+    std::uint64_t at = 0;
     bool constant = true;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         throwIfStopped();
         reporter.reading(entries[i].line);
         const EntryAudio& part = audio[i];
-        const std::uint32_t start = milliseconds(seconds);
-        seconds += part.seconds();
-        chapters.push_back({mp3tag::chapterTitle(entries[i].name), start, milliseconds(seconds)});
+        const std::uint32_t start = milliseconds(playedSeconds(at));
+        at += part.samples;
+        const std::uint32_t end = milliseconds(
+            i + 1 == entries.size() ? static_cast<double>(played) / rate : playedSeconds(at));
+        chapters.push_back({mp3tag::chapterTitle(entries[i].name), start, end});
         frames += part.frames;
         constant = constant && part.constantBitrate &&
                    part.first->bitrateKbps == audio.front().first->bitrateKbps;
     }
+    const double seconds = static_cast<double>(played) / rate;
+    const double allSeconds = static_cast<double>(samples) / rate;
 
     const Entry& first = entries.front();
     const std::string tag = mp3tag::renderJoinTag(first.name, chapters, milliseconds(seconds));
@@ -135,13 +227,16 @@ void CleanJoin::build(StagedFile& target, const std::vector<Entry>& entries,
     fresh.points = &points;
     fresh.delay = audio.front().delay;
     fresh.padding = audio.back().padding;
-    fresh.bitrateKbps = constant || seconds <= 0
+    fresh.bitrateKbps = constant || allSeconds <= 0
                             ? fresh.like.bitrateKbps
-                            : static_cast<int>(std::lround(audioBytes * 8 / seconds / 1000));
-    const std::vector<std::uint8_t> header = mpeg::writeInfoFrame(fresh);
-    if (header.empty() || frames > UINT32_MAX)
-        throw RunError(FailReason::Output, EFBIG, 0, target.shownName(),
-                       "the joined audio is too long for one MP3 header");
+                            : static_cast<int>(std::lround(audioBytes * 8 / allSeconds / 1000));
+    std::vector<std::uint8_t> header;
+    if (withHeader) {
+        header = mpeg::writeInfoFrame(fresh);
+        if (header.empty() || frames > UINT32_MAX)
+            throw RunError(FailReason::Output, EFBIG, 0, target.shownName(),
+                           "the joined audio is too long for one MP3 header");
+    }
 
     target.appendBytes(tag.data(), tag.size());
     target.appendBytes(header.data(), header.size());
@@ -150,14 +245,21 @@ void CleanJoin::build(StagedFile& target, const std::vector<Entry>& entries,
         reporter.reading(entry.line);
         const OpenEntry file = openEntry(entry.name, entry.index);
         reporter.source(entry.line, entry.index, static_cast<std::int64_t>(file.size), entry.name);
-        if (file.size != sizes[i])
-            throw RunError(FailReason::Io, 0, entry.index, entry.name,
-                           "the file changed while it was being joined");
+        if (!unchanged(scanned[i], file.info))
+            changedWhileJoined(entry.name, entry.index);
+        if (audio[i].fragmented)
+            copyFragmented(target, file, audio[i], entry.name, entry.index, reporter.counted);
         for (const ByteRun& run : audio[i].runs) {
             target.appendRange(file.fd.get(), static_cast<off_t>(run.offset),
                                static_cast<off_t>(run.length), entry.name, entry.index,
                                reporter.counted);
         }
+        // Written to while it was copied: what was copied may be neither the old nor the new.
+        struct stat after
+        {
+        };
+        if (::fstat(file.fd.get(), &after) != 0 || !unchanged(scanned[i], after))
+            changedWhileJoined(entry.name, entry.index);
         // The tags and header frames left out count as done too.
         reporter.counted(file.size - audio[i].bytes);
         reporter.sourceEnded();

@@ -45,8 +45,11 @@ public:
     using Builder = void (*)(StagedFile& target, const std::vector<Entry>& entries,
                              const Reporter& reporter);
 
-    explicit CleanJoin(Builder builder = nullptr)
-        : m_builder(builder ? builder : &CleanJoin::build)
+    // `allowMixed`: files of different MPEG streams (version, layer, sample rate, channels) may
+    // be joined; else the first that differs from the first file fails its line.
+    explicit CleanJoin(bool allowMixed = false, Builder builder = nullptr)
+        : m_builder(builder)
+        , m_allowMixed(allowMixed)
     {
     }
 
@@ -62,11 +65,12 @@ private:
     using Plan = std::pair<StagedFile*, std::vector<Entry>>;
 
     std::vector<Entry>& planFor(StagedFile& target);
-    static void build(StagedFile& target, const std::vector<Entry>& entries,
-                      const Reporter& reporter);
+    void build(StagedFile& target, const std::vector<Entry>& entries,
+               const Reporter& reporter) const;
 
     Builder m_builder;
     std::vector<Plan> m_plans;
+    bool m_allowMixed = false;
 };
 
 } // namespace trackfuse::cmd

@@ -3,8 +3,8 @@
 #include "interpreter/MappedByteSource.h"
 #include "interpreter/RunError.h"
 #include "interpreter/StopSignals.h"
-#include "mpeg/FrameScanner.h"
 #include "mpeg/InfoHeader.h"
+#include "mpeg/Tags.h"
 
 namespace trackfuse::cmd {
 
@@ -20,6 +20,44 @@ double EntryAudio::seconds() const
     return first && first->sampleRate > 0 ? static_cast<double>(samples) / first->sampleRate : 0.0;
 }
 
+std::uint64_t addToDigest(std::uint64_t digest, std::uint64_t offset, std::uint64_t length)
+{
+    // FNV-1a over the two numbers: cheap, and any frame moved or resized changes it.
+    constexpr std::uint64_t prime = 0x100000001b3;
+    for (const std::uint64_t value : {offset, length}) {
+        for (int shift = 0; shift < 64; shift += 8)
+            digest = (digest ^ ((value >> shift) & 0xFF)) * prime;
+    }
+    return digest;
+}
+
+void walkAudioFrames(mpeg::ByteSource& source, std::uint64_t size, int& delay, int& padding,
+                     const std::function<void(const mpeg::Frame&)>& take)
+{
+    mpeg::FrameScanner scanner(source, 0, size);
+    bool atStart = true;
+    std::uint64_t seen = 0;
+    while (const std::optional<mpeg::Frame> frame = scanner.next()) {
+        if (seen++ % stopCheckFrames == 0)
+            throwIfStopped();
+        // A header frame holds no audio; the first one gives the encoder's delay and padding.
+        // One whose fields do not fit (a VBRI table longer than its frame) is junk.
+        const auto bytes = source.bytesAt(frame->offset, frame->length);
+        if (const auto info = mpeg::readInfoHeader(bytes, frame->header)) {
+            if (atStart && info->lame) {
+                delay = info->lame->delay;
+                padding = info->lame->padding;
+            }
+            atStart = false;
+            continue;
+        }
+        atStart = false;
+        if (mpeg::hasInfoMark(bytes, frame->header))
+            continue;
+        take(*frame);
+    }
+}
+
 EntryAudio scanEntryAudio(int fd, std::uint64_t size, std::uint64_t outputBase,
                           mpeg::SeekPoints& points, const std::string& name, std::size_t index,
                           const FrameObserver& seen)
@@ -28,45 +66,43 @@ EntryAudio scanEntryAudio(int fd, std::uint64_t size, std::uint64_t outputBase,
     MappedByteSource source(fd, size);
     if (!source.valid())
         throw RunError(FailReason::Io, 0, index, name, "the file cannot be read in place");
-    mpeg::FrameScanner scanner(source, 0, size);
-    bool atStart = true;
-    while (const std::optional<mpeg::Frame> frame = scanner.next()) {
-        if (audio.frames % stopCheckFrames == 0)
-            throwIfStopped();
-        // A header frame holds no audio; the first one gives the encoder's delay and padding.
-        const auto bytes = source.bytesAt(frame->offset, frame->length);
-        if (const auto info = mpeg::readInfoHeader(bytes, frame->header)) {
-            if (atStart && info->lame) {
-                audio.delay = info->lame->delay;
-                audio.padding = info->lame->padding;
-            }
-            atStart = false;
-            continue;
-        }
-        atStart = false;
+    walkAudioFrames(source, size, audio.delay, audio.padding, [&](const mpeg::Frame& frame) {
         if (!audio.first)
-            audio.first = frame->header;
-        else if (frame->header.bitrateKbps != audio.first->bitrateKbps)
+            audio.first = frame.header;
+        else if (frame.header.bitrateKbps != audio.first->bitrateKbps)
             audio.constantBitrate = false;
         if (seen)
-            seen(*frame);
+            seen(frame);
         points.add(outputBase + audio.bytes);
         if (!audio.runs.empty() &&
-            audio.runs.back().offset + audio.runs.back().length == frame->offset)
-            audio.runs.back().length += frame->length;
-        else
-            audio.runs.push_back({frame->offset, frame->length});
+            audio.runs.back().offset + audio.runs.back().length == frame.offset) {
+            audio.runs.back().length += frame.length;
+        } else if (!audio.fragmented) {
+            audio.runs.push_back({frame.offset, frame.length});
+            // Memory must not grow with the number of runs: such a file is copied frame by
+            // frame from a second scan instead.
+            if (audio.runs.size() > EntryAudio::mostRuns) {
+                audio.fragmented = true;
+                audio.runs = {};
+            }
+        }
         ++audio.frames;
-        audio.bytes += frame->length;
-        audio.samples += static_cast<std::uint64_t>(frame->header.samplesPerFrame());
-    }
+        audio.bytes += frame.length;
+        audio.digest = addToDigest(audio.digest, frame.offset, frame.length);
+        audio.samples += static_cast<std::uint64_t>(frame.header.samplesPerFrame());
+    });
     if (source.truncated())
         throw RunError(FailReason::Io, 0, index, name,
                        "the file changed while it was being joined");
-    if (audio.frames == 0)
+    if (audio.frames == 0) {
+        if (mpeg::id3v2Length(source.bytesAt(0, 10)) > size)
+            throw RunError(FailReason::NotAudio, 0, index, name,
+                           "its ID3v2 tag runs past the end of the file, and no audio frame was "
+                           "found, so it cannot be joined cleanly");
         throw RunError(FailReason::NotAudio, 0, index, name,
                        "is not MPEG audio: no audio frame was found, so it cannot be joined "
                        "cleanly");
+    }
     return audio;
 }
 

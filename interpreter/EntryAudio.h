@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mpeg/ByteSource.h"
 #include "mpeg/FrameHeader.h"
 #include "mpeg/FrameScanner.h"
 #include "mpeg/SeekPoints.h"
@@ -24,10 +25,15 @@ struct ByteRun
 // frame tells them.
 struct EntryAudio
 {
-    std::vector<ByteRun> runs; // adjoining frames share one run
+    // Adjoining frames share one run. A file split into more runs than `mostRuns` keeps none:
+    // its frames are found again as they are copied (`fragmented`).
+    static constexpr std::size_t mostRuns = 4096;
+    std::vector<ByteRun> runs;
+    bool fragmented = false;
     std::uint64_t frames = 0;
     std::uint64_t bytes = 0;   // of the audio frames
     std::uint64_t samples = 0; // per channel
+    std::uint64_t digest = 0;  // of every frame's place and length, to see the file is unchanged
     std::optional<mpeg::FrameHeader> first;
     bool constantBitrate = true;
     int delay = 0;
@@ -36,6 +42,14 @@ struct EntryAudio
     double seconds() const;
 };
 
+// Calls `frame` for each audio frame of `source` (`size` bytes) in order: what a clean join
+// keeps. Header frames (a damaged one included) are left out; the first one's LAME tag gives
+// `delay` and `padding`. Checks for a stop signal as it goes.
+void walkAudioFrames(mpeg::ByteSource& source, std::uint64_t size, int& delay, int& padding,
+                     const std::function<void(const mpeg::Frame&)>& frame);
+
+// The digest of one more frame at `offset`, `length` bytes long.
+std::uint64_t addToDigest(std::uint64_t digest, std::uint64_t offset, std::uint64_t length);
 // Told of each audio frame found, in order.
 using FrameObserver = std::function<void(const mpeg::Frame& frame)>;
 

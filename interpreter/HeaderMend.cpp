@@ -4,6 +4,7 @@
 #include "interpreter/MappedByteSource.h"
 #include "interpreter/StopSignals.h"
 #include "interpreter/UniqueFd.h"
+#include "mp3tag/TlenRewrite.h"
 #include "mpeg/FrameScanner.h"
 #include "mpeg/InfoHeader.h"
 #include "mpeg/Tags.h"
@@ -21,6 +22,8 @@ constexpr std::uint64_t readBesideFrom = std::uint64_t{4} << 20;
 constexpr std::uint64_t framesBetweenStopChecks = 1024;
 // Enough for a source's tag and first frames; the rest of a large source is read beside the copy.
 constexpr std::size_t startBytes = std::size_t{64} << 10;
+// A first tag larger than this (pictures) keeps its TLEN; it is not held in memory.
+constexpr std::uint64_t largestTagKept = std::uint64_t{16} << 20;
 
 // Frame length without padding at bitrate index `index` of `like`'s stream; at `like`'s own
 // bitrate for index 0.
@@ -106,6 +109,7 @@ void HeaderMend::restart()
     m_reader = {};
     m_state = State::Waiting;
     m_frame.clear();
+    m_tag.clear();
     m_frames = 0;
     m_audioEnd = 0;
     m_frameBytes = 0;
@@ -143,6 +147,11 @@ std::optional<std::uint64_t> HeaderMend::startEntry(mpeg::ByteSource& source, st
         m_header = frame->header;
         m_frame.assign(bytes.begin(), bytes.end());
         m_frameAt = outputOffset + frame->offset;
+        if (audioStart > 0 && audioStart <= largestTagKept) {
+            const auto tag = source.bytesAt(0, std::size_t(audioStart));
+            m_tag.assign(tag.begin(), tag.end());
+            m_tagAt = outputOffset;
+        }
     } else if (!mpeg::sameStream(m_header, frame->header)) {
         // Another stream: no one header can describe both.
         m_state = State::Off;
@@ -270,6 +279,24 @@ std::optional<HeaderMend::Patch> HeaderMend::patch() const
     facts.constant = m_bitrate > 0 && onlyFrames;
     Patch patch{m_frameAt, m_frame};
     if (!mpeg::rewriteInfoHeader(patch.bytes, m_header, facts))
+        return std::nullopt;
+    return patch;
+}
+
+std::optional<HeaderMend::Patch> HeaderMend::tagPatch() const
+{
+    if (m_tag.empty() || !patch())
+        return std::nullopt;
+    // Played length: gapless players follow a LAME tag's delay and the last padding.
+    const auto info = mpeg::readInfoHeader(m_frame, m_header);
+    const std::uint64_t samples = m_frames * std::uint64_t(m_header.samplesPerFrame());
+    const std::uint64_t played =
+        info && info->lame ? mpeg::playedSamples(samples, info->lame->delay, m_lastPadding)
+                           : samples;
+    const std::uint64_t rate = std::uint64_t(m_header.sampleRate);
+    Patch patch{m_tagAt, m_tag};
+    if (mp3tag::rewriteTlen(patch.bytes, (played * 1000 + rate / 2) / rate) ==
+        mp3tag::TlenChange::None)
         return std::nullopt;
     return patch;
 }

@@ -16,12 +16,13 @@ namespace trackfuse::cmd {
 
 // Follows the sources joined into one output and, when the first begins with a Xing, Info or
 // VBRI header frame, makes that frame describe the whole output: frames, bytes, seek table
-// and, in a LAME tag, the last source's end padding, the music length and the tag's CRC.
-// Everything else stays the plain join. A source that is not MPEG audio where its audio
-// should start, a change of stream, or one that cannot be read as a file leaves the output
-// as joined. A source whose own Xing or Info header agrees with its size is taken at its
-// header's word; the frames of any other are read, beside the copy and on a thread of their
-// own when the source is large.
+// and, in a LAME tag, the last source's end padding, the music length and the tag's CRC. The
+// first source's ID3v2 TLEN, which some readers believe before the header, then says the
+// join's played length, or goes (tagPatch). Everything else stays the plain join. A source that is
+// not MPEG audio where its audio should start, a change of stream, or one that cannot be read as a
+// file leaves the output as joined. A source whose own Xing or Info header agrees with its size is
+// taken at its header's word; the frames of any other are read, beside the copy and on a thread of
+// their own when the source is large.
 class HeaderMend
 {
 public:
@@ -47,6 +48,10 @@ public:
     // The rewritten header frame and where it goes, or nullopt when the output stays as
     // joined. Call when no reading runs.
     std::optional<Patch> patch() const;
+    // The first source's ID3v2 tag with its TLEN frame saying the join's played length, or
+    // taken out where the number does not fit; the tag keeps its size. nullopt when the
+    // header is not mended or the tag has no TLEN to change. Call when no reading runs.
+    std::optional<Patch> tagPatch() const;
 
 private:
     enum class State
@@ -71,6 +76,8 @@ private:
     void countBitrate(int kbps);
 
     State m_state = State::Waiting;
+    std::vector<std::uint8_t> m_tag; // the first source's ID3v2 tag as it was
+    std::uint64_t m_tagAt = 0;
     std::vector<std::uint8_t> m_frame; // the first source's header frame as it was
     std::uint64_t m_frameAt = 0;
     mpeg::FrameHeader m_header;

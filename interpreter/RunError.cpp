@@ -26,6 +26,9 @@ bool outOfDescriptors(int error)
 // closed after each copy.
 std::string wordsFor(int error)
 {
+    // A name that was a file when the line was read can be a folder by the time it is written.
+    if (error == EISDIR)
+        return "is a folder, not a file";
     if (!outOfDescriptors(error))
         return std::strerror(error);
     rlimit limit{};

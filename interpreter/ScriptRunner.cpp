@@ -40,7 +40,8 @@ UniqueFd openInterruptible(int folder, const char* name, int flags = 0)
     }
 }
 
-// How long the audio that a header frame describes plays, from its frame count.
+// How long the audio that a header frame describes plays, from its frame count, without the
+// encoder's delay and padding that gapless players leave out.
 std::optional<std::uint64_t> playingTime(std::span<const std::uint8_t> frame)
 {
     const auto header = mpeg::parseFrameHeader(frame);
@@ -49,8 +50,10 @@ std::optional<std::uint64_t> playingTime(std::span<const std::uint8_t> frame)
     const auto info = mpeg::readInfoHeader(frame, *header);
     if (!info || !info->frames)
         return std::nullopt;
-    return (*info->frames * std::uint64_t(header->samplesPerFrame()) * 1000 +
-            std::uint64_t(header->sampleRate) / 2) /
+    const std::uint64_t samples = *info->frames * std::uint64_t(header->samplesPerFrame());
+    const std::uint64_t played =
+        info->lame ? mpeg::playedSamples(samples, info->lame->delay, info->lame->padding) : samples;
+    return (played * 1000 + std::uint64_t(header->sampleRate) / 2) /
            std::uint64_t(header->sampleRate);
 }
 
@@ -66,9 +69,9 @@ ScriptRunner::ScriptRunner(std::string scriptPath, std::ostream& out, std::ostre
     , m_options(options)
 {
     if (m_options.seamlessJoin)
-        m_clean = std::make_unique<CleanJoin>(&SeamlessJoin::build);
+        m_clean = std::make_unique<CleanJoin>(true, &SeamlessJoin::build);
     else if (m_options.cleanJoin)
-        m_clean = std::make_unique<CleanJoin>();
+        m_clean = std::make_unique<CleanJoin>(m_options.allowMixed);
 }
 
 int ScriptRunner::run(LineReader& lines)
@@ -191,6 +194,17 @@ void ScriptRunner::runCopy(const Command& command)
         struct stat info
         {
         };
+        if (!staged && m_clean) {
+            // A clean join reads each file twice, so a pipe cannot be one; it is refused before
+            // it is opened, which would wait for its writer.
+            struct stat early
+            {
+            };
+            if (::stat(name.c_str(), &early) == 0 && !S_ISREG(early.st_mode) &&
+                !S_ISDIR(early.st_mode))
+                throw RunError(FailReason::NotAudio, 0, index, name,
+                               "is not a regular file, so it cannot be joined cleanly");
+        }
         if (!staged) {
             // Opened without blocking first: a FIFO would otherwise wait for a writer before the
             // window has seen the progress so far.
@@ -331,6 +345,8 @@ void ScriptRunner::commitAll()
             if (const auto milliseconds = playingTime(patch->bytes))
                 m_progress.length(*milliseconds);
         }
+        if (const auto tag = mend->tagPatch())
+            file->overwrite(off_t(tag->offset), tag->bytes.data(), tag->bytes.size());
     }
     m_mends.clear();
     m_staging.commitAll();

@@ -36,6 +36,8 @@ struct RunOptions
     bool cleanJoin = false;
     // The clean join with seamless junctions and one format (SeamlessJoin); implies cleanJoin.
     bool seamlessJoin = false;
+    // In a clean join, files of different MPEG streams are joined rather than refused.
+    bool allowMixed = false;
 };
 
 // Runs the lines of one script as a single all-or-nothing unit: destinations change only when

@@ -40,8 +40,10 @@ struct Source
     UniqueFd converted;     // the file made again in the output's format, when it was
     std::uint64_t size = 0; // of the file as named
     std::vector<ByteRun> runs;
+    bool fragmented = false;    // too many runs to keep: its frames are found again as copied
     std::uint64_t keepFrom = 0; // bytes of its frames kept, in the file read
     std::uint64_t keepTo = 0;
+    std::uint64_t kept = 0;       // bytes of the frames kept
     std::uint64_t junctionAt = 0; // the new frames that follow it, in the spool
     std::uint64_t junctionBytes = 0;
 };
@@ -188,16 +190,37 @@ bool encodable(const mpeg::FrameHeader& format)
     return format.layer == 3 && !format.freeFormat();
 }
 
-std::uint64_t keptBytes(const std::vector<ByteRun>& runs, std::uint64_t from, std::uint64_t to)
+// Copies the kept frames of a file whose runs were not kept, found again one by one; adjoining
+// frames are copied together. Returns the bytes copied (counted as part of what is left out).
+std::uint64_t copyFragmented(StagedFile& target, int fd, const Source& source,
+                             const std::string& name, std::size_t index)
 {
-    std::uint64_t bytes = 0;
-    for (const ByteRun& run : runs) {
-        const std::uint64_t begin = std::max(run.offset, from);
-        const std::uint64_t end = std::min(run.offset + run.length, to);
-        if (begin < end)
-            bytes += end - begin;
-    }
-    return bytes;
+    MappedByteSource bytes(fd, fileSize(fd));
+    if (!bytes.valid())
+        throw RunError(FailReason::Io, 0, index, name, "the file cannot be read in place");
+    ByteRun pending;
+    std::uint64_t copied = 0;
+    auto flush = [&] {
+        if (pending.length > 0)
+            target.appendRange(fd, static_cast<off_t>(pending.offset),
+                               static_cast<off_t>(pending.length), name, index,
+                               [](std::uint64_t) {});
+        copied += pending.length;
+        pending = {};
+    };
+    int delay = 0;
+    int padding = 0;
+    walkAudioFrames(bytes, fileSize(fd), delay, padding, [&](const mpeg::Frame& frame) {
+        if (frame.offset < source.keepFrom || frame.offset + frame.length > source.keepTo)
+            return;
+        if (pending.offset + pending.length != frame.offset)
+            flush();
+        if (pending.length == 0)
+            pending.offset = frame.offset;
+        pending.length += frame.length;
+    });
+    flush();
+    return copied;
 }
 
 bool framesOfOneBitrate(const std::vector<std::uint8_t>& bytes, int kbps)
@@ -318,8 +341,10 @@ void SeamlessJoin::build(StagedFile& target, const std::vector<CleanJoin::Entry>
         }
         const EntryAudio& audio = current.audio;
         source.runs = audio.runs;
+        source.fragmented = audio.fragmented;
         source.keepFrom = current.head.front().offset;
         source.keepTo = current.tail.back().offset + current.tail.back().length;
+        source.kept = audio.bytes;
         if (i == 0) {
             planner.emplace(format.samplesPerFrame());
             firstDelay = audio.delay;
@@ -378,10 +403,15 @@ void SeamlessJoin::build(StagedFile& target, const std::vector<CleanJoin::Entry>
                 const Place& lastKept =
                     previous.tail[static_cast<std::size_t>(earlier.keepUntil - 1 - tailFirst)];
                 earlierSource.keepTo = lastKept.offset + lastKept.length;
+                for (std::size_t f = static_cast<std::size_t>(earlier.keepUntil - tailFirst);
+                     f < previous.tail.size(); ++f)
+                    earlierSource.kept -= previous.tail[f].length;
                 earlierSource.junctionAt = spoolBytes;
                 earlierSource.junctionBytes = junction.bytes.size();
                 spoolBytes += junction.bytes.size();
                 source.keepFrom = current.head[static_cast<std::size_t>(junction.keepFrom)].offset;
+                for (std::int64_t f = 0; f < junction.keepFrom; ++f)
+                    source.kept -= current.head[static_cast<std::size_t>(f)].length;
                 constant = constant && framesOfOneBitrate(junction.bytes, format.bitrateKbps);
             }
         } else {
@@ -398,7 +428,7 @@ void SeamlessJoin::build(StagedFile& target, const std::vector<CleanJoin::Entry>
 
     std::uint64_t keptTotal = 0;
     for (const Source& source : sources)
-        keptTotal += keptBytes(source.runs, source.keepFrom, source.keepTo) + source.junctionBytes;
+        keptTotal += source.kept + source.junctionBytes;
     audioBytes = keptTotal;
 
     const int rate = format.sampleRate;
@@ -452,6 +482,8 @@ void SeamlessJoin::build(StagedFile& target, const std::vector<CleanJoin::Entry>
                            "the file changed while it was being joined");
         const int fd = source.converted.valid() ? source.converted.get() : opened.get();
         std::uint64_t copied = 0;
+        if (source.fragmented)
+            copyFragmented(target, fd, source, entry.name, entry.index);
         for (const ByteRun& run : source.runs) {
             const std::uint64_t begin = std::max(run.offset, source.keepFrom);
             const std::uint64_t end = std::min(run.offset + run.length, source.keepTo);

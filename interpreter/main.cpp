@@ -20,8 +20,10 @@ using namespace trackfuse::cmd;
 
 namespace {
 
-const char usage[] = "usage: trackfuse-cmd [--progress] [--mp3-header | --mp3-clean] SCRIPT\n"
-                     "       trackfuse-cmd --help | --version\n";
+const char usage[] =
+    "usage: trackfuse-cmd [--progress] [--mp3-header | --mp3-clean [--allow-mixed]]\n"
+    "       SCRIPT\n"
+    "       trackfuse-cmd --help | --version\n";
 
 const char help[] =
     "Runs a Trackfuse merge script: its copy lines join files byte for byte, and every output\n"
@@ -45,13 +47,17 @@ const char help[] =
     "               Info or VBRI header frame, that frame is rewritten to describe the whole\n"
     "               output: frame and byte counts, seek table, and in a LAME tag the last\n"
     "               source's end padding, the music length and the tag's CRC. It keeps its\n"
-    "               size and place; every other byte is the plain join. Outputs with a source\n"
-    "               that is not MPEG audio, or of another stream, are joined unchanged\n"
+    "               size and place. The first source's ID3v2 TLEN (length) is rewritten\n"
+    "               within the tag, or taken out where it does not fit; every other byte is\n"
+    "               the plain join. Outputs with a source that is not MPEG audio, or of\n"
+    "               another stream, are joined unchanged\n"
     "  --mp3-clean  each output becomes a clean MP3 join of the files its lines name: one\n"
     "               ID3v2.4 tag (the first file's text and pictures, a chapter per file), one\n"
     "               new Xing/Info header with a LAME tag, then every file's audio frames\n"
     "               unchanged, in order; their tags, header frames and junk are left out.\n"
-    "               A file without MPEG audio fails the run before any output is written\n"
+    "               A file without MPEG audio fails the run before any output is written,\n"
+    "               as does a file of another MPEG stream than the first file's\n"
+    "  --allow-mixed  with --mp3-clean: files of other streams are joined too\n"
     "  --mp3-seamless  the clean join, but each file's music follows the last without\n"
     "               the encoder's delay and padding: the frames at each junction are\n"
     "               encoded again, all others copied. A file of another rate, channel\n"
@@ -97,6 +103,7 @@ int main(int argc, char* argv[])
         {"--progress", &withProgress},
         {"--mp3-header", &options.mendHeaders},
         {"--mp3-clean", &options.cleanJoin},
+        {"--allow-mixed", &options.allowMixed},
         {"--mp3-seamless", &options.seamlessJoin},
     };
     const char* scriptArgument = nullptr;

@@ -100,7 +100,7 @@ MergeOutcome MergeRunner::Merge(const QStringList& entries, const QString& outpu
     const MergeOutcome outcome =
         writeScript(entries, outputName, {programFolder, dataFolder()}, dataFolder(), hold);
     if (outcome.ok())
-        m_Pending = PendingMerge{entries, outputName, QDir::currentPath()};
+        m_Pending = PendingMerge{entries, outputName, QDir::currentPath(), streamsAccepted};
     return outcome;
 }
 
@@ -117,8 +117,11 @@ void MergeRunner::scriptWritten(const QString& path)
     // Whether the interpreter could be started is reported by the watcher, like its outcome.
     // The script stays a plain join; the interpreter makes an MP3 output's header frame describe
     // the whole join, or builds the clean join in its place.
-    const QStringList options{cleanMp3Join ? QStringLiteral("--mp3-clean")
-                                           : QStringLiteral("--mp3-header")};
+    QStringList options{cleanMp3Join ? QStringLiteral("--mp3-clean")
+                                     : QStringLiteral("--mp3-header")};
+    // The interpreter refuses a clean join of mixed streams unless the user has said to go on.
+    if (cleanMp3Join && merge.streamsAccepted)
+        options << QStringLiteral("--allow-mixed");
     Watcher.start(interpreterPath, path, merge.entries, merge.outputName, merge.workingDirectory,
                   options);
 }

@@ -82,6 +82,7 @@ private:
         QStringList entries;
         QString outputName;
         QString workingDirectory;
+        bool streamsAccepted = false; // the user chose to merge mixed streams anyway
     };
     std::optional<PendingMerge> m_Pending;
     // Filled on the writing thread, read once it has ended.

@@ -122,6 +122,13 @@ QString mixedStreamsQuestion(const QStringList& entries, const StreamSurvey& sur
 
 QString notAudioMessage(const QStringList& entries, const StreamSurvey& survey)
 {
+    // A file that went away since it was listed is not a question of its format.
+    if (!QFileInfo::exists(entries.at(survey.notAudio)))
+        return tr("Entry %1 does not exist:\n%2\n\n"
+                  "It may have been moved or deleted after it was added to the list. Remove the "
+                  "entry, or add the file again.")
+            .arg(survey.notAudio + 1)
+            .arg(entries.at(survey.notAudio));
     return tr("Entry %1 is not MPEG audio:\n%2\n\n"
               "A clean MP3 join can hold only MP3 files. Remove the entry, or turn off "
               "\"Clean MP3 join (one tag, chapters)\" in the list's menu to join the files "

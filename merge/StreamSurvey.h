@@ -39,7 +39,8 @@ QString streamFormatText(const trackfuse::mpeg::FrameHeader& header);
 
 // The question asked before a join of mixed streams, naming the first file that differs.
 QString mixedStreamsQuestion(const QStringList& entries, const StreamSurvey& survey);
-// Why a clean join cannot be made of these files, naming the first file without MPEG audio.
+// Why a clean join cannot be made of these files, naming the first file without MPEG audio,
+// or saying that it does not exist when it has gone.
 QString notAudioMessage(const QStringList& entries, const StreamSurvey& survey);
 
 } // namespace merge

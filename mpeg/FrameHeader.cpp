@@ -132,4 +132,19 @@ bool sameStream(const FrameHeader& first, const FrameHeader& next)
            first.freeFormat() == next.freeFormat();
 }
 
+std::string formatText(const FrameHeader& header)
+{
+    static const char* const versions[] = {"MPEG-1", "MPEG-2", "MPEG-2.5"};
+    static const char* const layers[] = {"I", "II", "III"};
+    // 44100 is "44.1", 8000 is "8".
+    std::string rate = std::to_string(header.sampleRate / 1000);
+    if (const int rest = header.sampleRate % 1000) {
+        rate += '.' + std::to_string(rest + 1000).substr(1);
+        rate.erase(rate.find_last_not_of('0') + 1);
+    }
+    return std::string(versions[versionIndex(header.version)]) + " Layer " +
+           layers[(header.layer >= 1 && header.layer <= 3 ? header.layer : 3) - 1] + ", " + rate +
+           " kHz, " + (header.channels() == 1 ? "mono" : "stereo");
+}
+
 } // namespace trackfuse::mpeg

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 
 namespace trackfuse::mpeg {
 
@@ -65,5 +66,8 @@ int bitrateIndex(const FrameHeader& header, int kbps);
 // cannot change inside one stream agree (version, layer, sample rate, channel count), and
 // free format stays free format.
 bool sameStream(const FrameHeader& first, const FrameHeader& next);
+
+// The stream's format in words: "MPEG-1 Layer III, 44.1 kHz, stereo".
+std::string formatText(const FrameHeader& header);
 
 } // namespace trackfuse::mpeg

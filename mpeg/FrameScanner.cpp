@@ -10,6 +10,8 @@ namespace {
 
 // Longer than any free-format frame a decoder accepts (640 kbps at 32 kHz is 2880 bytes).
 constexpr std::uint32_t longestFreeFrame = 8192;
+// Frames in a row that must agree before a stream is taken to start.
+constexpr int framesToAgree = 4;
 
 bool mayStartSomething(std::uint8_t byte)
 {
@@ -48,14 +50,28 @@ std::uint32_t FrameScanner::freeFormatLength(std::uint64_t offset, const FrameHe
     return 0;
 }
 
-bool FrameScanner::followerAgrees(const Frame& frame)
+bool FrameScanner::followersAgree(const Frame& frame, int count)
 {
-    const std::uint64_t next = frame.offset + frame.length;
-    if (next == m_tagsFrom)
-        return true;
-    if (const auto header = parseFrameHeader(m_source.bytesAt(next, 4)))
-        return sameStream(frame.header, *header);
-    return tagLengthAt(m_source, next, m_tagsFrom) > 0;
+    Frame at = frame;
+    for (int i = 0; i < count; ++i) {
+        const std::uint64_t next = at.offset + at.length;
+        if (next == m_tagsFrom)
+            return true;
+        const auto header = parseFrameHeader(m_source.bytesAt(next, 4));
+        if (!header)
+            return tagLengthAt(m_source, next, m_tagsFrom) > 0;
+        if (!sameStream(frame.header, *header))
+            return false;
+        std::uint32_t length = header->length();
+        if (header->freeFormat()) {
+            const std::uint32_t base = at.length - (at.header.padding ? at.header.slotBytes() : 0);
+            length = base + (header->padding ? header->slotBytes() : 0);
+        }
+        if (length < 4 || next + length > m_tagsFrom)
+            return false;
+        at = Frame{next, length, *header};
+    }
+    return true;
 }
 
 std::optional<Frame> FrameScanner::frameAt(std::uint64_t offset, bool needFollower)
@@ -90,7 +106,10 @@ std::optional<Frame> FrameScanner::frameFrom(std::uint64_t offset, const FrameHe
     if (length < 4 || offset + length > m_tagsFrom)
         return std::nullopt;
     Frame frame{offset, length, header};
-    if (needFollower && !followerAgrees(frame))
+    // Where the stream is first found, several frames in a row must agree, as decoders check:
+    // one agreeing neighbour turns up by chance in a few kilobytes of samples or noise. Inside a
+    // stream already found, its fields narrow the chance and one neighbour is enough.
+    if (needFollower && !followersAgree(frame, m_stream ? 1 : framesToAgree - 1))
         return std::nullopt;
     return frame;
 }

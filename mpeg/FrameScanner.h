@@ -17,10 +17,11 @@ struct Frame
 };
 
 // Finds the audio frames of a byte range one by one, with memory that does not grow with the
-// range. Tags (ID3v2 anywhere, the trailing kinds at the end) are stepped over. A header is
-// taken as a frame only when the next frame's header agrees with it (or the frame ends the
-// range or meets a tag), as decoders check; anything else is junk and skipped a byte at a
-// time until the stream is found again.
+// range. Tags (ID3v2 anywhere, the trailing kinds at the end) are stepped over; one that claims
+// more bytes than the range holds is not a tag. The stream is taken to start where four frames
+// in a row agree (or fewer that end the range or meet a tag), as decoders check; after junk
+// inside it, where the next frame agrees. Anything else is junk and skipped a byte at a time
+// until the stream is found again.
 class FrameScanner
 {
 public:
@@ -41,7 +42,8 @@ private:
     std::optional<Frame> frameAt(std::uint64_t offset, bool needFollower);
     std::optional<Frame> frameFrom(std::uint64_t offset, const FrameHeader& header,
                                    std::uint32_t length, bool needFollower);
-    bool followerAgrees(const Frame& frame);
+    // The `count` frames after `frame` agree with it, or the range or a tag comes first.
+    bool followersAgree(const Frame& frame, int count);
     std::uint32_t freeFormatLength(std::uint64_t offset, const FrameHeader& header);
 
     ByteSource& m_source;

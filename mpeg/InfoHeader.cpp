@@ -209,6 +209,13 @@ bool rewriteVbri(std::span<std::uint8_t> frame, const InfoHeader& info, const St
 
 } // namespace
 
+std::uint64_t playedSamples(std::uint64_t samples, int delay, int padding)
+{
+    const std::uint64_t trimmed =
+        playedStart(delay) + std::uint64_t(std::max(padding, decoderDelay) - decoderDelay);
+    return samples > trimmed ? samples - trimmed : 0;
+}
+
 std::uint16_t lameCrc16(std::span<const std::uint8_t> bytes, std::uint16_t crc)
 {
     static const auto table = [] {
@@ -238,6 +245,16 @@ std::optional<InfoHeader> readInfoHeader(std::span<const std::uint8_t> frame,
             return info;
     }
     return readVbri(frame);
+}
+
+bool hasInfoMark(std::span<const std::uint8_t> frame, const FrameHeader& header)
+{
+    const std::size_t standard = 4 + std::size_t(header.sideInfoLength());
+    for (const std::size_t at : {standard, standard + 2}) {
+        if (textAt(frame, at, "Xing") || textAt(frame, at, "Info"))
+            return true;
+    }
+    return textAt(frame, vbriOffset, "VBRI");
 }
 
 bool rewriteInfoHeader(std::span<std::uint8_t> frame, const FrameHeader& header,

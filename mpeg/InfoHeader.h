@@ -66,6 +66,10 @@ struct InfoHeader
 std::optional<InfoHeader> readInfoHeader(std::span<const std::uint8_t> frame,
                                          const FrameHeader& header);
 
+// True when `frame` carries a Xing, Info or VBRI mark where encoders put one, whether or not
+// its fields can be read: such a frame holds no audio, and a damaged one is junk.
+bool hasInfoMark(std::span<const std::uint8_t> frame, const FrameHeader& header);
+
 // What a header frame is to say about the whole stream after a join.
 struct StreamFacts
 {
@@ -105,6 +109,19 @@ struct FreshHeader
 // The whole header frame: Xing/Info fields, seek table and a LAME tag with its CRC. Empty
 // when the facts do not fit (more than 4 GiB of audio).
 std::vector<std::uint8_t> writeInfoFrame(const FreshHeader& fresh);
+
+// Samples that decoders add before the music, besides the encoder's delay.
+constexpr int decoderDelay = 529;
+
+// Samples a gapless player (ffmpeg, mpg123) plays of `samples` decoded under a LAME tag that
+// says `delay` and `padding`: it skips the encoder's and its own delay at the start, and at
+// the end the padding less its own delay, when the padding is that long.
+std::uint64_t playedSamples(std::uint64_t samples, int delay, int padding);
+// Where a gapless player's output starts in the decoded samples: after both delays.
+inline std::uint64_t playedStart(int delay)
+{
+    return std::uint64_t(delay) + decoderDelay;
+}
 
 // CRC-16 as the LAME tag uses it (polynomial 0x8005, reflected, starting at `crc`).
 std::uint16_t lameCrc16(std::span<const std::uint8_t> bytes, std::uint16_t crc = 0);

@@ -88,18 +88,35 @@ std::optional<std::uint64_t> lyrics3v2Size(ByteSource& source, std::uint64_t off
 std::uint64_t lyrics3Length(ByteSource& source, std::uint64_t offset, std::uint64_t end)
 {
     // Version 2 ends in a six-digit length of everything before it, then "LYRICS200".
-    const std::uint64_t v2End =
-        findText(source, offset, std::min(end, offset + lyrics3v2Longest + 9), "LYRICS200");
-    if (v2End + 9 <= end && v2End >= offset + 6) {
+    // A block without its closing word is no tag: what follows it is looked at as usual.
+    const std::uint64_t v2Limit = std::min(end, offset + lyrics3v2Longest + 9);
+    const std::uint64_t v2End = findText(source, offset, v2Limit, "LYRICS200");
+    if (v2End < v2Limit && v2End + 9 <= end && v2End >= offset + 6) {
         const auto size = lyrics3v2Size(source, v2End - 6);
         if (size && offset + *size + 6 == v2End)
             return v2End + 9 - offset;
     }
-    const std::uint64_t v1End =
-        findText(source, offset, std::min(end, offset + lyrics3v1Longest), "LYRICSEND");
-    if (v1End + 9 <= end)
+    const std::uint64_t v1Limit = std::min(end, offset + lyrics3v1Longest);
+    const std::uint64_t v1End = findText(source, offset, v1Limit, "LYRICSEND");
+    if (v1End < v1Limit && v1End + 9 <= end)
         return v1End + 9 - offset;
     return 0;
+}
+
+// An ID3v1 tag has no length of its own to check: inside a range it is one only where the end,
+// a frame or another tag follows it. "APETAGEX" holds "TAG", and samples may.
+bool somethingFollows(ByteSource& source, std::uint64_t at, std::uint64_t end)
+{
+    if (at >= end)
+        return at == end;
+    const auto bytes = source.bytesAt(at, 11);
+    if (bytes.size() >= 2 && bytes[0] == 0xFF && (bytes[1] & 0xE0) == 0xE0)
+        return true;
+    for (const std::string_view word : {"ID3", "TAG", "APETAGEX", "LYRICSBEGIN"}) {
+        if (startsWith(bytes, word))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -123,15 +140,19 @@ std::uint64_t tagLengthAt(ByteSource& source, std::uint64_t offset, std::uint64_
     if (offset >= end)
         return 0;
     const auto head = source.bytesAt(offset, 11);
+    // A tag that claims more bytes than there are is no tag, or a damaged one; either way
+    // frames may follow its header and are looked for.
     if (const std::uint64_t length = id3v2Length(source.bytesAt(offset, 10)))
-        return std::min(length, end - offset);
-    if (startsWith(head, "TAG+") && offset + extendedId3v1Length + id3v1Length <= end)
+        return length <= end - offset ? length : 0;
+    if (startsWith(head, "TAG+") && offset + extendedId3v1Length + id3v1Length <= end &&
+        somethingFollows(source, offset + extendedId3v1Length, end))
         return extendedId3v1Length;
-    if (startsWith(head, "TAG") && offset + id3v1Length <= end)
+    if (startsWith(head, "TAG") && offset + id3v1Length <= end &&
+        somethingFollows(source, offset + id3v1Length, end))
         return id3v1Length;
     if (const auto ape = apeBlockAt(source, offset)) {
         const std::uint64_t length = ape->isHeader ? apeFooterLength + ape->size : apeFooterLength;
-        return std::min<std::uint64_t>(length, end - offset);
+        return length <= end - offset ? length : 0;
     }
     if (startsWith(head, "LYRICSBEGIN"))
         return lyrics3Length(source, offset, end);

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # trackfuse-cmd --mp3-header on real encoder output, checked with real readers: the joined
 # output's header frame must make ffprobe, mediainfo and mpg123 read the whole join without a
-# warning, and the output must differ from the plain join only inside that frame. Sources that
-# cannot be described by one header must come out as the plain join.
+# warning, and the output must differ from the plain join only inside its first tag (TLEN) and
+# that frame. Sources that cannot be described by one header must come out as the plain join.
 # Usage: bash mp3_header.test.sh TRACKFUSE CMD
 set -euo pipefail
 cmd=$2
@@ -116,14 +116,16 @@ mended() { # NAME SOURCES...: joined with a rewritten header frame, read right b
     local from to diffs
     from=$(id3v2_length "$1")
     to=$(first_packet "plain-$out")
+    # The first tag may differ too: its TLEN says the join's length, or is gone.
     diffs=$(cmp -l "plain-$out" "$out" | awk '{print $1 - 1}' || true)
-    if [ -z "$diffs" ]; then
+    header_diffs=$(echo "$diffs" | awk -v from="$from" '$1 >= from' || true)
+    if [ -z "$header_diffs" ]; then
         bad "$name: the output is the plain join; the header frame was not rewritten"
     elif [ "$(stat -c %s "$out")" != "$(stat -c %s "plain-$out")" ] ||
-        [ "$(echo "$diffs" | head -1)" -lt "$from" ] || [ "$(echo "$diffs" | tail -1)" -ge "$to" ]; then
-        bad "$name: bytes outside the header frame [$from, $to) differ: $(echo "$diffs" | head -3 | tr '\n' ' ')"
+        [ "$(echo "$diffs" | tail -1)" -ge "$to" ]; then
+        bad "$name: bytes outside the first tag and the header frame [0, $to) differ: $(echo "$diffs" | tail -3 | tr '\n' ' ')"
     else
-        ok "$name: only the header frame [$from, $to) differs from the plain join"
+        ok "$name: only the first tag and the header frame [0, $to) differ from the plain join"
     fi
 
     local warnings

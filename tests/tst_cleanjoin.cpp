@@ -69,6 +69,16 @@ double frameSeconds(const QString& path)
     return rate >= 32000 ? 1152 / rate : 576 / rate;
 }
 
+// How long ffmpeg's gapless decoder plays the file.
+double playedSeconds(const QString& path)
+{
+    const Run rate = runTool("ffprobe", {"-v", "error", "-select_streams", "a:0", "-show_entries",
+                                         "stream=sample_rate", "-of", "csv=p=0", path});
+    const Run decoded =
+        runTool("ffmpeg", {"-v", "error", "-i", path, "-ac", "1", "-f", "s16le", "-"});
+    return decoded.out.size() / 2.0 / rate.out.trimmed().toDouble();
+}
+
 class CleanJoinTest : public QObject
 {
     Q_OBJECT
@@ -172,6 +182,9 @@ private Q_SLOTS:
         const QJsonArray chapters =
             QJsonDocument::fromJson(probe.out).object().value("chapters").toArray();
         QCOMPARE(chapters.size(), parts.size());
+        // Chapter times are played time: the first file's encoder delay and the last file's
+        // padding, which the header frame tells gapless players to leave out, are not in them;
+        // the parts' and the join's lengths above count them. Together at most two frames.
         double start = 0;
         for (int i = 0; i < chapters.size(); ++i) {
             const QJsonObject chapter = chapters[i].toObject();
@@ -179,11 +192,12 @@ private Q_SLOTS:
             const double from = chapter.value("start_time").toString().toDouble();
             const double to = chapter.value("end_time").toString().toDouble();
             QVERIFY(qAbs(from - start) < 0.0015);
-            QVERIFY2(qAbs(to - from - mediainfoSeconds(entries[i])) <= frame,
+            QVERIFY2(qAbs(to - from - mediainfoSeconds(entries[i])) <= 2 * frame,
                      qPrintable(QString("chapter %1: %2 to %3").arg(i).arg(from).arg(to)));
             start = to;
         }
-        QVERIFY(qAbs(start - ffprobeSeconds(out)) <= frame);
+        QVERIFY2(qAbs(start - playedSeconds(out)) <= 0.0015,
+                 qPrintable(QString("%1 against %2").arg(start).arg(playedSeconds(out))));
 
         const Run decode = runTool("ffmpeg", {"-v", "error", "-i", out, "-f", "null", "-"});
         QCOMPARE(decode.exitCode, 0);
@@ -221,8 +235,9 @@ private Q_SLOTS:
         QCOMPARE(tags.value("title").toString(), QString("Song"));
         QCOMPARE(tags.value("artist").toString(), QString("Artist"));
         QCOMPARE(tags.value("album").toString(), QString("Album"));
+        // The length ffmpeg's gapless decoder plays.
         const qint64 length = tags.value("TLEN").toString().toLongLong();
-        QVERIFY2(qAbs(length - qRound64(mediainfoSeconds(out) * 1000)) <= 1,
+        QVERIFY2(qAbs(length - qRound64(playedSeconds(out) * 1000)) <= 1,
                  qPrintable(QString::number(length)));
         // The picture is there as a still image stream.
         QVERIFY2(probe.out.contains("\"video\""), probe.out.constData());

@@ -233,10 +233,11 @@ void TestInterpreterProgress::commandLine_data()
                              << "^trackfuse-cmd \\d+\\.\\d+(\\.\\d+)*\\n$";
     QTest::newRow("help names the exit codes")
         << QStringList{"--help"} << 0
-        << "usage: trackfuse-cmd \\[--progress\\] \\[--mp3-header \\| --mp3-clean\\] "
-           "SCRIPT[\\s\\S]*"
+        << "usage: trackfuse-cmd \\[--progress\\] \\[--mp3-header \\| --mp3-clean "
+           "\\[--allow-mixed\\]\\]\\n +SCRIPT[\\s\\S]*"
            "\\n  --mp3-header [\\s\\S]*"
            "\\n  --mp3-clean [\\s\\S]*"
+           "\\n  --allow-mixed [\\s\\S]*"
            "\\n  3  stopped by SIGTERM, SIGINT or SIGHUP";
     QTest::newRow("no script") << QStringList{} << 2 << "^$";
     QTest::newRow("unknown option") << QStringList{"--fast", "x.bat"} << 2 << "^$";

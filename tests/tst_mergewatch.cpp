@@ -276,18 +276,23 @@ private Q_SLOTS:
     }
 
     // The merge runs the interpreter with the header mend, or with the clean join when the
-    // user chose it.
+    // user chose it; a clean join of streams the user chose to merge anyway may mix them.
     void startsTheInterpreterWithItsOptions_data()
     {
         QTest::addColumn<bool>("clean");
-        QTest::addColumn<QString>("option");
-        QTest::newRow("header mend") << false << "--mp3-header";
-        QTest::newRow("clean join") << true << "--mp3-clean";
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QStringList>("options");
+        QTest::newRow("header mend") << false << false << QStringList{"--mp3-header"};
+        QTest::newRow("header mend, merged anyway") << false << true << QStringList{"--mp3-header"};
+        QTest::newRow("clean join") << true << false << QStringList{"--mp3-clean"};
+        QTest::newRow("clean join, merged anyway")
+            << true << true << QStringList{"--mp3-clean", "--allow-mixed"};
     }
     void startsTheInterpreterWithItsOptions()
     {
         QFETCH(bool, clean);
-        QFETCH(QString, option);
+        QFETCH(bool, accepted);
+        QFETCH(QStringList, options);
         const QString output = path("joined.mp3");
         const QString arguments = path("arguments");
         qputenv("OUT", QFile::encodeName(output));
@@ -303,12 +308,12 @@ private Q_SLOTS:
                                        "printf AAAA > \"$OUT\"\necho done\n");
         runner.cleanMp3Join = clean;
         QSignalSpy succeeded(&runner.Watcher, &merge::MergeWatcher::Succeeded);
-        QVERIFY(runner.Merge({path("a")}, output).ok());
+        QVERIFY(runner.Merge({path("a")}, output, accepted).ok());
         QTRY_COMPARE_WITH_TIMEOUT(succeeded.size(), 1, 20000);
         QFile file(arguments);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts),
-                 QStringList({"--progress", option, path("Trackfuse.bat")}));
+                 QStringList{"--progress"} << options << path("Trackfuse.bat"));
     }
 
     void reportsInterpreterThatCannotStart()

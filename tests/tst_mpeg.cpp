@@ -199,12 +199,15 @@ private Q_SLOTS:
         QTest::newRow("empty") << Bytes{} << 0 << 0ull << 0ull;
         QTest::newRow("tags at both ends") << id3v2(500) + five + id3v1() << 5 << 0ull << 638ull;
         QTest::newRow("tag inside") << a + a + id3v2(90) + a << 3 << 0ull << 100ull;
+        // The stream starts where four frames in a row agree; after junk inside it, two do.
+        const Bytes four = a + b + a + b;
         QTest::newRow("junk between frames")
-            << a + a + Bytes(77, 0x11) + a + a << 4 << 77ull << 0ull;
+            << four + Bytes(77, 0x11) + a + a << 6 << 77ull << 0ull;
+        QTest::newRow("two frames, then junk, then the stream")
+            << a + a + Bytes(77, 0x11) + four + a << 5 << 77ull + 2 * 417 << 0ull;
         // A header in the junk that the next header does not confirm is junk too.
         QTest::newRow("false sync in junk")
-            << a + a + Bytes(10, 0) + word(mpeg1Layer3) + Bytes(30, 0) + a + a << 4 << 44ull
-            << 0ull;
+            << four + Bytes(10, 0) + word(mpeg1Layer3) + Bytes(30, 0) + a + a << 6 << 44ull << 0ull;
         // The first frame counts only once the next header confirms it.
         QTest::newRow("unconfirmed first frame") << a + Bytes(9, 0) + a + a << 2 << 426ull << 0ull;
         QTest::newRow("junk before the first frame") << Bytes(5, 0xFF) + five << 5 << 5ull << 0ull;
@@ -226,7 +229,7 @@ private Q_SLOTS:
         // Bitrates change freely inside one stream; another sample rate is another stream.
         QTest::newRow("bitrate change") << a + frame(mpeg1Layer3At192) + a << 3 << 0ull << 0ull;
         const Bytes other = frame(mpeg2Layer3Mono);
-        QTest::newRow("another stream") << a + a + other + other << 2 << 416ull << 0ull;
+        QTest::newRow("another stream") << four + other + other << 4 << 416ull << 0ull;
     }
     void scansFrames()
     {
