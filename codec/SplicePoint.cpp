@@ -1,29 +1,53 @@
 #include "codec/SplicePoint.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace trackfuse::codec {
 
+namespace {
+
+// How well the waveform at x matches the one `shift` before it; smaller is better. Every
+// `stride`-th sample of the window is compared.
+double mismatch(const std::vector<float>& signal, std::ptrdiff_t c, std::ptrdiff_t x,
+                std::ptrdiff_t shift, std::ptrdiff_t stride)
+{
+    double difference = 0;
+    double energy = 1e-9;
+    for (std::ptrdiff_t w = -SplicePoint::window; w < SplicePoint::window; w += stride) {
+        for (std::ptrdiff_t ch = 0; ch < c; ++ch) {
+            const double here = signal[static_cast<std::size_t>((x + w) * c + ch)];
+            const double there = signal[static_cast<std::size_t>((x + w - shift) * c + ch)];
+            difference += (here - there) * (here - there);
+            energy += here * here + there * there;
+        }
+    }
+    // Relative, so a quiet place is not chosen for its quiet alone.
+    return difference / energy;
+}
+
+} // namespace
+
 std::ptrdiff_t SplicePoint::find(const std::vector<float>& signal, int channels,
                                  std::ptrdiff_t from, std::ptrdiff_t to, std::ptrdiff_t shift)
 {
-    const std::ptrdiff_t c = channels;
+    // A coarse look at every fourth place with every second sample, then every place near
+    // the best of those.
+    constexpr std::ptrdiff_t coarse = 4;
     double best = std::numeric_limits<double>::max();
     std::ptrdiff_t bestAt = from;
-    for (std::ptrdiff_t x = from; x < to; ++x) {
-        double difference = 0;
-        double energy = 1e-9;
-        for (std::ptrdiff_t w = -window; w < window; ++w) {
-            for (std::ptrdiff_t ch = 0; ch < c; ++ch) {
-                const double here = signal[static_cast<std::size_t>((x + w) * c + ch)];
-                const double there = signal[static_cast<std::size_t>((x + w - shift) * c + ch)];
-                difference += (here - there) * (here - there);
-                energy += here * here + there * there;
-            }
+    for (std::ptrdiff_t x = from; x < to; x += coarse) {
+        const double score = mismatch(signal, channels, x, shift, 2);
+        if (score < best) {
+            best = score;
+            bestAt = x;
         }
-        // Relative, so a quiet place is not chosen for its quiet alone; a little of the level
-        // counts too, so that among equal matches the quieter wins.
-        const double score = difference / energy + 1e-3 * energy / double(window * c);
+    }
+    const std::ptrdiff_t around = bestAt;
+    best = std::numeric_limits<double>::max();
+    for (std::ptrdiff_t x = std::max(from, around - coarse); x < std::min(to, around + coarse);
+         ++x) {
+        const double score = mismatch(signal, channels, x, shift, 1);
         if (score < best) {
             best = score;
             bestAt = x;
