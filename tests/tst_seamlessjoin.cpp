@@ -322,6 +322,23 @@ private Q_SLOTS:
         const Run check = runTool("mpg123", {"-t", output});
         QVERIFY2(!check.err.contains("arning") && !check.err.contains("rror"), check.err);
     }
+
+    // Nothing can be encoded into a Layer II stream: a list that starts with one and goes on
+    // in another format is refused, naming the file, and no output is written.
+    void refusesWhatCannotBeEncoded()
+    {
+        writeFile(path("tone.wav"), glideWav(44100, 2, 44100));
+        const Run mp2 = runTool("ffmpeg", {"-v", "error", "-y", "-i", path("tone.wav"), "-c:a",
+                                           "mp2", "-b:a", "192k", path("layer2.mp2")});
+        QCOMPARE(mp2.exitCode, 0);
+        QVERIFY(encode(glideWav(22050, 1, 22050), "other.mp3", {"-m", "m", "-b", "64"}));
+        const QString output = path("refused.mp3");
+        const Run run = join({path("layer2.mp2"), path("other.mp3")}, output);
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains("other.mp3") && run.err.contains("cannot be encoded"),
+                 run.err.constData());
+        QVERIFY(!QFile::exists(output));
+    }
 };
 
 QTEST_GUILESS_MAIN(SeamlessJoinTest)
