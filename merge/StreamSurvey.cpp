@@ -79,6 +79,7 @@ StreamSurvey surveyStreams(const QStringList& entries, bool everyEntryAudio)
         if (!header) {
             if (everyEntryAudio) {
                 survey.notAudio = i;
+                survey.missing = !QFileInfo::exists(entries.at(i));
                 return survey;
             }
             continue;
@@ -123,7 +124,7 @@ QString mixedStreamsQuestion(const QStringList& entries, const StreamSurvey& sur
 QString notAudioMessage(const QStringList& entries, const StreamSurvey& survey)
 {
     // A file that went away since it was listed is not a question of its format.
-    if (!QFileInfo::exists(entries.at(survey.notAudio)))
+    if (survey.missing)
         return tr("Entry %1 does not exist:\n%2\n\n"
                   "It may have been moved or deleted after it was added to the list. Remove the "
                   "entry, or add the file again.")

@@ -15,9 +15,10 @@ namespace merge {
 // from the ones before (another MPEG version, layer, sample rate or channel count).
 struct StreamSurvey
 {
-    int notAudio = -1;  // index of the first file without MPEG audio, when that stops a join
-    int reference = -1; // index of the first file with MPEG audio
-    int differs = -1;   // index of the first file whose stream differs from the reference's
+    int notAudio = -1;    // index of the first file without MPEG audio, when that stops a join
+    bool missing = false; // that file does not exist (any more)
+    int reference = -1;   // index of the first file with MPEG audio
+    int differs = -1;     // index of the first file whose stream differs from the reference's
     trackfuse::mpeg::FrameHeader referenceFormat;
     trackfuse::mpeg::FrameHeader otherFormat;
 
@@ -40,7 +41,7 @@ QString streamFormatText(const trackfuse::mpeg::FrameHeader& header);
 // The question asked before a join of mixed streams, naming the first file that differs.
 QString mixedStreamsQuestion(const QStringList& entries, const StreamSurvey& survey);
 // Why a clean join cannot be made of these files, naming the first file without MPEG audio,
-// or saying that it does not exist when it has gone.
+// or saying that it does not exist when it has gone (`missing`).
 QString notAudioMessage(const QStringList& entries, const StreamSurvey& survey);
 
 } // namespace merge
