@@ -139,7 +139,8 @@ void CleanJoin::restart(StagedFile& target)
 void CleanJoin::buildAll(const Reporter& reporter)
 {
     for (const Plan& plan : m_plans)
-        build(*plan.first, plan.second, reporter);
+        m_builder ? m_builder(*plan.first, plan.second, reporter)
+                  : build(*plan.first, plan.second, reporter);
     m_plans.clear();
 }
 

@@ -34,10 +34,22 @@ public:
         std::function<void(std::uint64_t milliseconds)> built;
     };
 
+    struct Entry
+    {
+        std::string name;
+        std::size_t line = 0;
+        std::size_t index = 0;
+    };
+    // What makes one output of its files; the clean join's own unless another is given (the
+    // seamless join plans the same way and builds differently).
+    using Builder = void (*)(StagedFile& target, const std::vector<Entry>& entries,
+                             const Reporter& reporter);
+
     // `allowMixed`: files of different MPEG streams (version, layer, sample rate, channels) may
     // be joined; else the first that differs from the first file fails its line.
-    explicit CleanJoin(bool allowMixed = false)
-        : m_allowMixed(allowMixed)
+    explicit CleanJoin(bool allowMixed = false, Builder builder = nullptr)
+        : m_builder(builder)
+        , m_allowMixed(allowMixed)
     {
     }
 
@@ -50,18 +62,13 @@ public:
     void buildAll(const Reporter& reporter);
 
 private:
-    struct Entry
-    {
-        std::string name;
-        std::size_t line = 0;
-        std::size_t index = 0;
-    };
     using Plan = std::pair<StagedFile*, std::vector<Entry>>;
 
     std::vector<Entry>& planFor(StagedFile& target);
     void build(StagedFile& target, const std::vector<Entry>& entries,
                const Reporter& reporter) const;
 
+    Builder m_builder;
     std::vector<Plan> m_plans;
     bool m_allowMixed = false;
 };

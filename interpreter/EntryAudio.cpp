@@ -59,7 +59,8 @@ void walkAudioFrames(mpeg::ByteSource& source, std::uint64_t size, int& delay, i
 }
 
 EntryAudio scanEntryAudio(int fd, std::uint64_t size, std::uint64_t outputBase,
-                          mpeg::SeekPoints& points, const std::string& name, std::size_t index)
+                          mpeg::SeekPoints& points, const std::string& name, std::size_t index,
+                          const FrameObserver& seen)
 {
     EntryAudio audio;
     MappedByteSource source(fd, size);
@@ -70,6 +71,8 @@ EntryAudio scanEntryAudio(int fd, std::uint64_t size, std::uint64_t outputBase,
             audio.first = frame.header;
         else if (frame.header.bitrateKbps != audio.first->bitrateKbps)
             audio.constantBitrate = false;
+        if (seen)
+            seen(frame);
         points.add(outputBase + audio.bytes);
         if (!audio.runs.empty() &&
             audio.runs.back().offset + audio.runs.back().length == frame.offset) {

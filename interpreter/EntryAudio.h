@@ -50,12 +50,15 @@ void walkAudioFrames(mpeg::ByteSource& source, std::uint64_t size, int& delay, i
 
 // The digest of one more frame at `offset`, `length` bytes long.
 std::uint64_t addToDigest(std::uint64_t digest, std::uint64_t offset, std::uint64_t length);
+// Told of each audio frame found, in order.
+using FrameObserver = std::function<void(const mpeg::Frame& frame)>;
 
 // Scans the file open on `fd` (`size` bytes). Each audio frame's offset, counted from
 // `outputBase` (where the file's first frame will land in the joined audio), goes to `points`.
 // Throws RunError naming `name` (source `index`) when the file cannot be read, and StopRequested
-// when a stop signal comes.
+// when a stop signal comes. `seen`, when given, is told of each audio frame.
 EntryAudio scanEntryAudio(int fd, std::uint64_t size, std::uint64_t outputBase,
-                          mpeg::SeekPoints& points, const std::string& name, std::size_t index);
+                          mpeg::SeekPoints& points, const std::string& name, std::size_t index,
+                          const FrameObserver& seen = {});
 
 } // namespace trackfuse::cmd

@@ -27,7 +27,7 @@ const struct
 } joinModes[] = {
     {"--mp3-header", [](Invocation& i) -> bool& { return i.options.mendHeaders; }},
     {"--mp3-clean", [](Invocation& i) -> bool& { return i.options.cleanJoin; }},
-    {"--mp3-seamless", nullptr},
+    {"--mp3-seamless", [](Invocation& i) -> bool& { return i.options.seamlessJoin; }},
 };
 
 std::string quoted(std::string_view argument)

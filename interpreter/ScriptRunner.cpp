@@ -1,6 +1,7 @@
 #include "interpreter/ScriptRunner.h"
 
 #include "interpreter/LineParser.h"
+#include "interpreter/SeamlessJoin.h"
 #include "interpreter/ShownText.h"
 #include "interpreter/StopSignals.h"
 #include "interpreter/UniqueFd.h"
@@ -67,7 +68,9 @@ ScriptRunner::ScriptRunner(std::string scriptPath, std::ostream& out, std::ostre
     , m_progress(progress)
     , m_options(options)
 {
-    if (m_options.cleanJoin)
+    if (m_options.seamlessJoin)
+        m_clean = std::make_unique<CleanJoin>(true, &SeamlessJoin::build);
+    else if (m_options.cleanJoin)
         m_clean = std::make_unique<CleanJoin>(m_options.allowMixed);
 }
 

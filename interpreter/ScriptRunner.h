@@ -36,6 +36,8 @@ struct RunOptions
     // Make every output a clean MP3 join of the files its lines name (CleanJoin); no header
     // is mended then, since every header is new.
     bool cleanJoin = false;
+    // The clean join with seamless junctions and one format (SeamlessJoin); implies cleanJoin.
+    bool seamlessJoin = false;
     // In a clean join, files of different MPEG streams are joined rather than refused.
     bool allowMixed = false;
 };

@@ -99,7 +99,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, qt6-translations-l10n")
 # The skin's captions are drawn in DejaVu Sans Condensed (fonts-dejavu-extra), its other text in
 # DejaVu Sans (fonts-dejavu-core); without them "Add Mp3 File" fills its button edge to edge.
-# The libraries' packages are added from the binaries.
+# The libraries' packages (libmpg123-0, libmp3lame0, libsoxr0, TagLib, Qt) are added from the
+# binaries by dpkg-shlibdeps.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-dejavu-extra")
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)

@@ -148,9 +148,10 @@ void TestInterpreterCommandLine::invocation_data()
     QTest::newRow("--progress twice")
         << QStringList{"--progress", "--progress", "x.bat"} << A::Wrong << "" << QStringList{} << ""
         << "option '--progress' is given twice";
-    QTest::newRow("seamless not built") << QStringList{"--mp3-seamless", "-o", "o", "a.mp3"}
-                                        << A::Wrong << "" << QStringList{} << ""
-                                        << "option '--mp3-seamless' is not built in this version";
+    QTest::newRow("seamless and clean")
+        << QStringList{"--mp3-seamless", "--mp3-clean", "-o", "o", "a.mp3"} << A::Wrong << ""
+        << QStringList{} << ""
+        << "options '--mp3-seamless' and '--mp3-clean' cannot be used together";
     QTest::newRow("no script") << QStringList{} << A::Wrong << "" << QStringList{} << ""
                                << "no SCRIPT given";
     QTest::newRow("two scripts") << QStringList{"x.bat", "y.bat"} << A::Wrong << "" << QStringList{}

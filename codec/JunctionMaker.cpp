@@ -1,0 +1,218 @@
+#include "codec/JunctionMaker.h"
+
+#include "codec/EdgeRepair.h"
+#include "codec/JunctionPlanner.h"
+#include "codec/LayerThreeFrame.h"
+#include "codec/Mp3Decoder.h"
+#include "codec/SplicePoint.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <span>
+
+namespace trackfuse::codec {
+
+namespace {
+
+// Frames made again past the planned ones, in case the carried bytes need a later cut.
+constexpr std::int64_t carryTries = 3;
+// Frames at the decoder's start that may lack their reservoir or their overlap.
+constexpr std::int64_t warmUpFrames = 6;
+
+// The decoder's raw output of `run`, frame i at samples i * n.
+std::vector<float> decodeRun(const FrameRun& run, const mpeg::FrameHeader& format)
+{
+    const int channels = format.channels();
+    const auto frameSamples = static_cast<std::size_t>(format.samplesPerFrame() * channels);
+    std::vector<float> out(run.frames.size() * frameSamples, 0.0f);
+    Mp3Decoder decoder(format.sampleRate, channels);
+    std::vector<float> samples;
+    std::int64_t number = 0;
+    auto drain = [&] {
+        while (decoder.nextFrame(samples, number)) {
+            if (number < 0 || static_cast<std::size_t>(number) >= run.frames.size())
+                continue;
+            std::copy_n(samples.begin(), std::min(samples.size(), frameSamples),
+                        out.begin() + static_cast<std::ptrdiff_t>(number) *
+                                          static_cast<std::ptrdiff_t>(frameSamples));
+        }
+    };
+    for (const auto& frame : run.frames) {
+        decoder.feed(frame);
+        drain();
+    }
+    // The last frame comes out once the decoder has seen a header after it.
+    if (!run.frames.empty()) {
+        decoder.feed(run.frames.back());
+        decoder.feed(run.frames.back());
+        drain();
+    }
+    return out;
+}
+
+std::vector<std::vector<std::uint8_t>> splitFrames(const std::vector<std::uint8_t>& bytes,
+                                                   const mpeg::FrameHeader& format)
+{
+    std::vector<std::vector<std::uint8_t>> frames;
+    std::size_t at = 0;
+    while (at + 4 <= bytes.size()) {
+        const auto header = mpeg::parseFrameHeader(std::span(bytes).subspan(at, 4));
+        if (!header || !mpeg::sameStream(format, *header) || header->length() == 0 ||
+            at + header->length() > bytes.size())
+            return {};
+        frames.emplace_back(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                            bytes.begin() + static_cast<std::ptrdiff_t>(at + header->length()));
+        at += header->length();
+    }
+    return frames;
+}
+
+// The bytes the later entry's frame `from` and those after it reach back for, from the
+// frames before it; nullopt when they reach past what the entry has.
+std::optional<std::vector<std::uint8_t>>
+carriedBytes(const FrameRun& later, const mpeg::FrameHeader& format, std::int64_t from)
+{
+    const auto index = static_cast<std::size_t>(from - later.first);
+    auto area = [&](std::size_t i, std::size_t& start) {
+        const auto& frame = later.frames[i];
+        const auto header = mpeg::parseFrameHeader(frame);
+        const LayerThreeFrame layer(frame, header ? *header : format);
+        start = layer.mainDataStart();
+        return layer;
+    };
+    std::int64_t reach = 0;
+    std::int64_t between = 0;
+    for (std::size_t i = index; i < std::min(later.frames.size(), index + 4); ++i) {
+        std::size_t start = 0;
+        const LayerThreeFrame layer = area(i, start);
+        if (!layer.valid())
+            return std::nullopt;
+        reach = std::max(reach, layer.mainDataBegin() - between);
+        between += static_cast<std::int64_t>(later.frames[i].size() - start);
+    }
+    std::vector<std::uint8_t> carried;
+    for (std::size_t i = index; i-- > 0 && static_cast<std::int64_t>(carried.size()) < reach;) {
+        std::size_t start = 0;
+        area(i, start);
+        const auto& frame = later.frames[i];
+        carried.insert(carried.begin(), frame.begin() + static_cast<std::ptrdiff_t>(start),
+                       frame.end());
+    }
+    if (static_cast<std::int64_t>(carried.size()) < reach)
+        return std::nullopt;
+    carried.erase(carried.begin(), carried.end() - reach);
+    return carried;
+}
+
+} // namespace
+
+bool JunctionMaker::make(const JunctionRequest& request, Junction& junction)
+{
+    const mpeg::FrameHeader& format = request.format;
+    const std::int64_t n = format.samplesPerFrame();
+    const int channels = format.channels();
+    const std::int64_t s0 = request.newFrom;
+    const std::int64_t s1 = request.later.offset + request.keepFrom;
+    const std::int64_t shift = request.laterStart - request.earlierEnd;
+    // lame's first frames hold its start-up; the ones used begin this many frames in.
+    const std::int64_t skipFrames = (2304 + n - 1) / n;
+    // lame's input sample 0 plays at this output position (its delay 576 plus the decoder's).
+    const std::int64_t inputAt = (s0 - skipFrames) * n + 576 + JunctionPlanner::decoderDelay;
+    const std::int64_t base = inputAt - 1152;
+    const std::int64_t end = (s1 + carryTries + 2) * n + 1152;
+
+    const FrameRun& earlier = request.earlier;
+    const FrameRun& later = request.later;
+    const std::int64_t earlierFrom = (earlier.offset + earlier.first) * n;
+    if (earlier.first > 0 && earlierFrom + warmUpFrames * n > base)
+        return false;
+    const std::int64_t laterFrom = later.offset * n;
+    const std::int64_t laterUntil = laterFrom + static_cast<std::int64_t>(later.frames.size()) * n;
+    if (later.first != 0 || laterUntil < end + std::abs(shift) + 1152)
+        return false;
+    if (base < earlierFrom)
+        return false;
+
+    const std::vector<float> a = decodeRun(earlier, format);
+    const std::vector<float> b = decodeRun(later, format);
+    const std::int64_t earlierUntil = earlierFrom + static_cast<std::int64_t>(a.size()) / channels;
+    if (request.earlierEnd > earlierUntil)
+        return false;
+
+    // The two entries' music back to back: the earlier one to its end, the later one from
+    // its start, in the earlier one's positions.
+    std::vector<float> joined(
+        static_cast<std::size_t>((end + std::abs(shift) + 1152 - base) * channels));
+    const std::int64_t length = static_cast<std::int64_t>(joined.size()) / channels;
+    for (std::int64_t i = 0; i < length; ++i) {
+        const std::int64_t t = base + i;
+        const float* from = nullptr;
+        if (t < request.earlierEnd)
+            from = &a[static_cast<std::size_t>((t - earlierFrom) * channels)];
+        else if (t + shift < laterUntil)
+            from = &b[static_cast<std::size_t>((t + shift - laterFrom) * channels)];
+        if (from)
+            std::copy_n(from, channels, joined.begin() + i * channels);
+    }
+    EdgeRepair::apply(joined, channels, request.earlierEnd - base);
+    std::int64_t spliceAt = 0;
+    if (shift != 0) {
+        const std::int64_t lo = s0 * n + 576 + SplicePoint::window;
+        const std::int64_t hi = s1 * n - 576 - SplicePoint::window;
+        if (lo >= hi)
+            return false;
+        spliceAt = SplicePoint::find(joined, channels, lo - base, hi - base, shift) + base;
+        joined = SplicePoint::apply(joined, channels, spliceAt - base, shift);
+    }
+
+    Mp3Encoder encoder(request.encoder);
+    std::vector<std::uint8_t> encoded;
+    const std::int64_t offsetIn = inputAt - base;
+    if (!encoder.valid() ||
+        !encoder.encode(joined.data() + offsetIn * channels,
+                        static_cast<std::size_t>(end - inputAt), encoded) ||
+        !encoder.finish(encoded))
+        return false;
+    const auto made = splitFrames(encoded, format);
+    const std::int64_t available = static_cast<std::int64_t>(made.size()) - skipFrames;
+    for (std::int64_t i = 0; i < available; ++i) {
+        const auto& frame = made[static_cast<std::size_t>(skipFrames + i)];
+        const auto header = mpeg::parseFrameHeader(frame);
+        if (!header || LayerThreeFrame(frame, *header).mainDataBegin() != 0)
+            return false;
+    }
+
+    for (std::int64_t keepFrom = request.keepFrom; keepFrom <= request.keepFrom + carryTries;
+         ++keepFrom) {
+        const std::int64_t count = later.offset + keepFrom - s0;
+        if (count < 1 || count > available ||
+            keepFrom + 4 > static_cast<std::int64_t>(later.frames.size()))
+            break;
+        const auto carried = carriedBytes(later, format, keepFrom);
+        if (!carried)
+            continue;
+        const auto& lastMade = made[static_cast<std::size_t>(skipFrames + count - 1)];
+        std::vector<std::uint8_t> last = lastMade;
+        if (!carried->empty()) {
+            const auto header = mpeg::parseFrameHeader(lastMade);
+            last = LayerThreeFrame(lastMade, *header).withCarriedBytes(*carried);
+            if (last.empty())
+                continue;
+        }
+        junction.bytes.clear();
+        for (std::int64_t i = 0; i + 1 < count; ++i) {
+            const auto& frame = made[static_cast<std::size_t>(skipFrames + i)];
+            junction.bytes.insert(junction.bytes.end(), frame.begin(), frame.end());
+        }
+        junction.bytes.insert(junction.bytes.end(), last.begin(), last.end());
+        junction.frames = count;
+        junction.keepFrom = keepFrom;
+        junction.spliceAt = spliceAt;
+        junction.shift = shift;
+        return true;
+    }
+    return false;
+}
+
+} // namespace trackfuse::codec

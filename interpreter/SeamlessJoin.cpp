@@ -1,0 +1,364 @@
+#include "interpreter/SeamlessJoin.h"
+
+#include "codec/EntryConverter.h"
+#include "codec/JunctionMaker.h"
+#include "codec/JunctionPlanner.h"
+#include "interpreter/EntryAudio.h"
+#include "interpreter/EntryConversions.h"
+#include "interpreter/MappedByteSource.h"
+#include "interpreter/RunError.h"
+#include "interpreter/SeamlessFiles.h"
+#include "interpreter/StopSignals.h"
+#include "interpreter/UniqueFd.h"
+#include "mp3tag/JoinTag.h"
+#include "mpeg/InfoHeader.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace trackfuse::cmd {
+
+namespace {
+
+using namespace seamless;
+
+// What the second pass needs of one file.
+struct Source
+{
+    UniqueFd converted;     // the file made again in the output's format, when it was
+    std::uint64_t size = 0; // of the file as named
+    std::vector<ByteRun> runs;
+    bool fragmented = false;    // too many runs to keep: its frames are found again as copied
+    std::uint64_t keepFrom = 0; // bytes of its frames kept, in the file read
+    std::uint64_t keepTo = 0;
+    std::uint64_t kept = 0;       // bytes of the frames kept
+    std::uint64_t junctionAt = 0; // the new frames that follow it, in the spool
+    std::uint64_t junctionBytes = 0;
+};
+
+bool encodable(const mpeg::FrameHeader& format)
+{
+    return format.layer == 3 && !format.freeFormat();
+}
+
+// Copies the kept frames of a file whose runs were not kept, found again one by one; adjoining
+// frames are copied together. Returns the bytes copied (counted as part of what is left out).
+std::uint64_t copyFragmented(StagedFile& target, int fd, const Source& source,
+                             const std::string& name, std::size_t index)
+{
+    MappedByteSource bytes(fd, fileSize(fd));
+    if (!bytes.valid())
+        throw RunError(FailReason::Io, 0, index, name, "the file cannot be read in place");
+    ByteRun pending;
+    std::uint64_t copied = 0;
+    auto flush = [&] {
+        if (pending.length > 0)
+            target.appendRange(fd, static_cast<off_t>(pending.offset),
+                               static_cast<off_t>(pending.length), name, index,
+                               [](std::uint64_t) {});
+        copied += pending.length;
+        pending = {};
+    };
+    int delay = 0;
+    int padding = 0;
+    walkAudioFrames(bytes, fileSize(fd), delay, padding, [&](const mpeg::Frame& frame) {
+        if (frame.offset < source.keepFrom || frame.offset + frame.length > source.keepTo)
+            return;
+        if (pending.offset + pending.length != frame.offset)
+            flush();
+        if (pending.length == 0)
+            pending.offset = frame.offset;
+        pending.length += frame.length;
+    });
+    flush();
+    return copied;
+}
+
+bool framesOfOneBitrate(const std::vector<std::uint8_t>& bytes, int kbps)
+{
+    for (std::size_t at = 0; at + 4 <= bytes.size();) {
+        const auto header = mpeg::parseFrameHeader(std::span(bytes).subspan(at, 4));
+        if (!header || header->length() == 0)
+            return false;
+        if (header->bitrateKbps != kbps)
+            return false;
+        at += header->length();
+    }
+    return true;
+}
+
+std::uint32_t milliseconds(std::int64_t samples, int rate)
+{
+    return static_cast<std::uint32_t>(std::llround(samples * 1000.0 / rate));
+}
+
+} // namespace
+
+void SeamlessJoin::build(StagedFile& target, const std::vector<CleanJoin::Entry>& entries,
+                         const CleanJoin::Reporter& reporter)
+{
+    if (entries.empty())
+        return;
+
+    mpeg::SeekPoints points;
+    std::vector<Source> sources(entries.size());
+    std::vector<std::int64_t> starts(entries.size());
+    UniqueFd spool;
+    std::uint64_t spoolBytes = 0;
+    std::uint64_t audioBytes = 0;
+    mpeg::FrameHeader format;
+    codec::EncoderSettings settings;
+    std::optional<codec::JunctionPlanner> planner;
+    bool constant = true;
+    int firstDelay = 0;
+    int lastPadding = 0;
+    Scanned previous;
+    EntryConversions conversions;
+    std::size_t nextProbe = 1;
+
+    // First pass: every file's frames, and the junctions made again into the spool.
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const CleanJoin::Entry& entry = entries[i];
+        Source& source = sources[i];
+        reporter.reading(entry.line);
+        UniqueFd fd = openRegular(entry.name, entry.index, source.size);
+        const std::uint64_t size = source.size;
+        // A file of another stream is converted into the first one's, perhaps already on a
+        // thread of its own; its own frames are not the output's, so they are scanned aside.
+        std::optional<EntryConversions::Result> early;
+        if (conversions.started(i))
+            early = conversions.take(i);
+        Scanned current;
+        if (!early) {
+            const std::optional<mpeg::FrameHeader> header = firstHeader(fd.get(), size);
+            if (i == 0 && header) {
+                format = *header;
+                settings.rate = format.sampleRate;
+                settings.channels = format.channels();
+                settings.kbps = format.bitrateKbps;
+            }
+            mpeg::SeekPoints aside(1);
+            const bool other = header && !mpeg::sameStream(format, *header);
+            current = scan(std::move(fd), size, audioBytes, other ? aside : points, entry.name,
+                           entry.index);
+            if (i == 0) {
+                format = *current.audio.first;
+                settings.variable = !current.audio.constantBitrate;
+                if (settings.variable)
+                    settings.quality = vbrQuality(current.fd.get(), size);
+            }
+        }
+        if (early || !mpeg::sameStream(format, *current.audio.first)) {
+            UniqueFd converted;
+            std::string error;
+            if (early) {
+                converted = std::move(early->file);
+                error = early->error;
+            } else {
+                if (!encodable(format))
+                    throw RunError(FailReason::NotAudio, 0, entry.index, entry.name,
+                                   "is of another MPEG format than the first file, whose format "
+                                   "cannot be encoded (Layer I or II, or free format), so it "
+                                   "cannot be joined seamlessly");
+                converted = scratchFile(target);
+                if (!codec::EntryConverter::convert(current.fd.get(), converted.get(), settings,
+                                                    error, [] { throwIfStopped(); }) &&
+                    error.empty())
+                    error = "it cannot be decoded";
+            }
+            if (!error.empty())
+                throw RunError(FailReason::NotAudio, 0, entry.index, entry.name,
+                               "cannot be converted to the first file's format: " + error);
+            const std::uint64_t convertedSize = fileSize(converted.get());
+            UniqueFd reading(::dup(converted.get()));
+            current = scan(std::move(reading), convertedSize, audioBytes, points, entry.name,
+                           entry.index);
+            if (!mpeg::sameStream(format, *current.audio.first))
+                throw RunError(FailReason::NotAudio, 0, entry.index, entry.name,
+                               "cannot be converted to the first file's format");
+            source.converted = std::move(converted);
+        }
+        // The next files of another format start converting, one per core.
+        for (std::size_t j = std::max(nextProbe, i + 1);
+             encodable(format) && j < entries.size() && j <= i + 4 * EntryConversions::width() &&
+             conversions.running() < EntryConversions::width();
+             ++j) {
+            nextProbe = j + 1;
+            std::uint64_t aheadSize = 0;
+            UniqueFd ahead = openRegular(entries[j].name, entries[j].index, aheadSize);
+            const auto aheadHeader = firstHeader(ahead.get(), aheadSize);
+            if (aheadHeader && !mpeg::sameStream(format, *aheadHeader))
+                conversions.start(j, std::move(ahead), scratchFile(target), settings);
+        }
+        const EntryAudio& audio = current.audio;
+        source.runs = audio.runs;
+        source.fragmented = audio.fragmented;
+        source.keepFrom = current.head.front().offset;
+        source.keepTo = current.tail.back().offset + current.tail.back().length;
+        source.kept = audio.bytes;
+        if (i == 0) {
+            planner.emplace(format.samplesPerFrame());
+            firstDelay = audio.delay;
+        }
+        lastPadding = audio.padding;
+        constant =
+            constant && audio.constantBitrate && audio.first->bitrateKbps == format.bitrateKbps;
+
+        const codec::EntryTiming timing{static_cast<std::int64_t>(audio.frames), audio.delay,
+                                        audio.padding};
+        // lame's files say their delay; one that says none is joined as it stands.
+        bool seamless = i > 0 && encodable(format) && audio.delay > 0 && previous.audio.delay > 0;
+        const codec::JunctionPlanner before = *planner;
+        if (seamless && planner->place(timing, true)) {
+            throwIfStopped();
+            codec::JunctionPlanner::Placement& earlier = planner->previous();
+            codec::JunctionPlanner::Placement& later = planner->last();
+            codec::JunctionRequest request;
+            request.format = format;
+            request.encoder = settings;
+            request.encoder.reservoir = false;
+            request.encoder.infoFrame = false;
+            request.newFrom = earlier.offset + earlier.keepUntil;
+            request.keepFrom = later.keepFrom;
+            request.earlierEnd = earlier.musicEnd;
+            request.laterStart = later.musicStart;
+            const auto earlierFrames = static_cast<std::int64_t>(previous.audio.frames);
+            const std::int64_t tailFirst =
+                earlierFrames - static_cast<std::int64_t>(previous.tail.size());
+            const std::int64_t from =
+                std::max(tailFirst, earlier.keepUntil - codec::JunctionMaker::earlierFrames);
+            request.earlier.first = from;
+            request.earlier.offset = earlier.offset;
+            for (std::int64_t f = from; f < earlierFrames; ++f)
+                request.earlier.frames.push_back(readBytes(
+                    previous.fd.get(), previous.tail[static_cast<std::size_t>(f - tailFirst)],
+                    entries[i - 1].name, entries[i - 1].index));
+            request.later.first = 0;
+            request.later.offset = later.offset;
+            const std::size_t laterCount = std::min<std::size_t>(
+                current.head.size(),
+                static_cast<std::size_t>(later.keepFrom + codec::JunctionMaker::laterExtra));
+            for (std::size_t f = 0; f < laterCount; ++f)
+                request.later.frames.push_back(
+                    readBytes(current.fd.get(), current.head[f], entry.name, entry.index));
+            codec::Junction junction;
+            seamless = earlier.keepUntil > earlier.keepFrom && earlier.keepUntil >= tailFirst &&
+                       codec::JunctionMaker::make(request, junction) &&
+                       static_cast<std::size_t>(junction.keepFrom) < current.head.size();
+            if (seamless) {
+                later.keepFrom = junction.keepFrom;
+                if (!spool.valid())
+                    spool = scratchFile(target);
+                writeAll(spool.get(), junction.bytes, spoolBytes, target);
+                Source& earlierSource = sources[i - 1];
+                const Place& lastKept =
+                    previous.tail[static_cast<std::size_t>(earlier.keepUntil - 1 - tailFirst)];
+                earlierSource.keepTo = lastKept.offset + lastKept.length;
+                for (std::size_t f = static_cast<std::size_t>(earlier.keepUntil - tailFirst);
+                     f < previous.tail.size(); ++f)
+                    earlierSource.kept -= previous.tail[f].length;
+                earlierSource.junctionAt = spoolBytes;
+                earlierSource.junctionBytes = junction.bytes.size();
+                spoolBytes += junction.bytes.size();
+                source.keepFrom = current.head[static_cast<std::size_t>(junction.keepFrom)].offset;
+                for (std::int64_t f = 0; f < junction.keepFrom; ++f)
+                    source.kept -= current.head[static_cast<std::size_t>(f)].length;
+                constant = constant && framesOfOneBitrate(junction.bytes, format.bitrateKbps);
+            }
+        } else {
+            seamless = false;
+        }
+        if (!seamless) {
+            *planner = before;
+            planner->place(timing, false);
+        }
+        audioBytes += audio.bytes;
+        starts[i] = planner->last().musicStart;
+        previous = std::move(current);
+    }
+
+    std::uint64_t keptTotal = 0;
+    for (const Source& source : sources)
+        keptTotal += source.kept + source.junctionBytes;
+    audioBytes = keptTotal;
+
+    const int rate = format.sampleRate;
+    const std::int64_t n = format.samplesPerFrame();
+    const std::int64_t frames = planner->outputFrames();
+    const std::int64_t played = frames * n - firstDelay - lastPadding;
+    std::vector<mp3tag::Chapter> chapters;
+    chapters.reserve(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        throwIfStopped();
+        reporter.reading(entries[i].line);
+        const std::int64_t begin = starts[i] - starts[0];
+        const std::int64_t end = i + 1 < entries.size() ? starts[i + 1] - starts[0] : played;
+        chapters.push_back({mp3tag::chapterTitle(entries[i].name), milliseconds(begin, rate),
+                            milliseconds(end, rate)});
+    }
+    const std::uint32_t totalMs = milliseconds(played, rate);
+    const std::string tag = mp3tag::renderJoinTag(entries.front().name, chapters, totalMs);
+    if (tag.empty())
+        throw RunError(FailReason::Io, 0, 0, target.shownName(), "the tag could not be made");
+
+    mpeg::FreshHeader fresh;
+    fresh.like = format;
+    fresh.constant = constant;
+    fresh.frames = static_cast<std::uint32_t>(std::min<std::int64_t>(frames, UINT32_MAX));
+    fresh.audioBytes = audioBytes;
+    fresh.points = &points;
+    fresh.delay = firstDelay;
+    fresh.padding = lastPadding;
+    const double seconds = static_cast<double>(played) / rate;
+    fresh.bitrateKbps = constant || seconds <= 0
+                            ? format.bitrateKbps
+                            : static_cast<int>(std::lround(audioBytes * 8 / seconds / 1000));
+    const std::vector<std::uint8_t> header = mpeg::writeInfoFrame(fresh);
+    if (header.empty() || frames > UINT32_MAX)
+        throw RunError(FailReason::Output, EFBIG, 0, target.shownName(),
+                       "the joined audio is too long for one MP3 header");
+
+    // Second pass: the tag, the header, and each file's frames kept with the new ones after.
+    target.appendBytes(tag.data(), tag.size());
+    target.appendBytes(header.data(), header.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const CleanJoin::Entry& entry = entries[i];
+        Source& source = sources[i];
+        reporter.reading(entry.line);
+        std::uint64_t size = 0;
+        const UniqueFd opened = openRegular(entry.name, entry.index, size);
+        reporter.source(entry.line, entry.index, static_cast<std::int64_t>(size), entry.name);
+        if (size != source.size)
+            throw RunError(FailReason::Io, 0, entry.index, entry.name,
+                           "the file changed while it was being joined");
+        const int fd = source.converted.valid() ? source.converted.get() : opened.get();
+        std::uint64_t copied = 0;
+        if (source.fragmented)
+            copyFragmented(target, fd, source, entry.name, entry.index);
+        for (const ByteRun& run : source.runs) {
+            const std::uint64_t begin = std::max(run.offset, source.keepFrom);
+            const std::uint64_t end = std::min(run.offset + run.length, source.keepTo);
+            if (begin >= end)
+                continue;
+            target.appendRange(fd, static_cast<off_t>(begin), static_cast<off_t>(end - begin),
+                               entry.name, entry.index,
+                               source.converted.valid() ? StagedFile::Observer([](std::uint64_t) {})
+                                                        : reporter.counted);
+            copied += source.converted.valid() ? 0 : end - begin;
+        }
+        if (source.junctionBytes > 0)
+            target.appendRange(spool.get(), static_cast<off_t>(source.junctionAt),
+                               static_cast<off_t>(source.junctionBytes), target.shownName(), 0,
+                               [](std::uint64_t) {});
+        // What was left out or made again counts as done too.
+        reporter.counted(size - std::min(size, copied));
+        reporter.sourceEnded();
+        source.converted.reset();
+    }
+    reporter.built(totalMs);
+}
+
+} // namespace trackfuse::cmd
