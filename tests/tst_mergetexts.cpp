@@ -108,9 +108,9 @@ private Q_SLOTS:
                "that point on: at the wrong speed, or not at all. Merge anyway?";
         QTest::newRow("not MPEG audio")
             << true
-            << "Entry 2 is not MPEG audio:\n/m/notes.txt\n\nA clean MP3 join can hold only MP3 "
-               "files. Remove the entry, or turn off \"Clean MP3 join (one tag, chapters)\" in "
-               "the list's menu to join the files byte for byte.";
+            << "Entry 2 is not MPEG audio:\n/m/notes.txt\n\nA clean or seamless MP3 join can "
+               "hold only MP3 files. Remove the entry, or choose neither join in the list's menu "
+               "to join the files byte for byte.";
     }
     void questionsAndRefusals()
     {

@@ -31,13 +31,6 @@
         <translation>Die Version zeigen und beenden.</translation>
     </message>
     <message>
-        <source>Joins MP3 files into one by concatenating their bytes in the order you choose.
-Each FILE joins the list, in the order given, as if it had been dropped on it.</source>
-        <translation>Verbindet MP3-Dateien zu einer, indem es ihre Bytes in der gewählten
-Reihenfolge aneinanderhängt. Jede DATEI kommt in der angegebenen Reihenfolge
-in die Liste, als wäre sie darauf gezogen worden.</translation>
-    </message>
-    <message>
         <source>FILE</source>
         <translation>DATEI</translation>
     </message>
@@ -50,13 +43,32 @@ in die Liste, als wäre sie darauf gezogen worden.</translation>
         <translation>[DATEI...]</translation>
     </message>
     <message>
-        <source>unknown option &apos;%1&apos;</source>
-        <translation>unbekannte Option „%1“</translation>
-    </message>
-    <message>
         <source>Usage: %1 [options] [FILE...]</source>
         <extracomment>Every line of the help fits in 80 columns.</extracomment>
         <translation>Aufruf: %1 [Optionen] [DATEI...]</translation>
+    </message>
+    <message>
+        <source>Try &apos;%1 --help&apos; for more information.
+</source>
+        <translation>„%1 --help“ liefert weitere Informationen.
+</translation>
+    </message>
+    <message>
+        <source>Joins MP3 files into one, in the order you choose. By default their bytes are
+joined as they are, with the first file&apos;s header frame rewritten for the whole
+join; the list&apos;s pop-up menu offers a clean join (one tag, chapters) and a
+seamless join (no gaps, one format).
+Each FILE joins the list, in the order given, as if it had been dropped on it.</source>
+        <translation>Verbindet MP3-Dateien zu einer, in der gewählten Reihenfolge. Standardmäßig
+werden ihre Bytes unverändert aneinandergehängt und der Kopfrahmen der ersten
+Datei für das Ganze neu geschrieben; das Kontextmenü der Liste bietet sauberes
+Verbinden (ein Tag, Kapitel) und lückenloses Verbinden (ein Format).
+Jede DATEI kommt in der angegebenen Reihenfolge in die Liste, als wäre sie
+darauf gezogen worden.</translation>
+    </message>
+    <message>
+        <source>unrecognized option &apos;%1&apos;</source>
+        <translation>unbekannte Option „%1“</translation>
     </message>
     <message>
         <source>
@@ -64,22 +76,19 @@ Exit status:
   0  the window was closed, or the help or the version was shown
   1  the help or the version could not be written
   2  the command line is wrong (an unknown option)
-A FILE that does not exist or cannot be listed is named on standard error
-and left out; the window starts all the same.
+  3  no display can be reached (DISPLAY or WAYLAND_DISPLAY)
+A FILE that does not exist, cannot be listed or whose name is not valid
+UTF-8 is left out and named in the window and on standard error.
 </source>
         <translation>
 Exit-Status:
   0  das Fenster wurde geschlossen, oder Hilfe oder Version wurden gezeigt
   1  die Hilfe oder die Version konnte nicht ausgegeben werden
   2  die Befehlszeile ist falsch (eine unbekannte Option)
-Eine DATEI, die nicht existiert oder nicht in die Liste kann, wird in der
-Fehlerausgabe genannt und ausgelassen; das Fenster startet trotzdem.
-</translation>
-    </message>
-    <message>
-        <source>Try &apos;%1 --help&apos; for more information.
-</source>
-        <translation>„%1 --help“ liefert weitere Informationen.
+  3  keine Anzeige erreichbar (DISPLAY oder WAYLAND_DISPLAY)
+Eine DATEI, die nicht existiert, nicht in die Liste kann oder deren Name kein
+gültiges UTF-8 ist, wird ausgelassen und im Fenster und in der Fehlerausgabe
+genannt.
 </translation>
     </message>
 </context>
@@ -108,6 +117,10 @@ Fehlerausgabe genannt und ausgelassen; das Fenster startet trotzdem.
     <message>
         <source>not a regular file</source>
         <translation>keine reguläre Datei</translation>
+    </message>
+    <message>
+        <source>Not added to the list:</source>
+        <translation>Nicht in die Liste aufgenommen:</translation>
     </message>
 </context>
 <context>
@@ -163,6 +176,25 @@ Beim Stoppen bleibt die Ausgabedatei, wie sie war.</translation>
     <message>
         <source>&amp;Continue</source>
         <translation>&amp;Weiter verbinden</translation>
+    </message>
+</context>
+<context>
+    <name>UnusableNames</name>
+    <message>
+        <source>the name is not valid UTF-8 and cannot be used</source>
+        <translation>der Name ist kein gültiges UTF-8 und kann nicht verwendet werden</translation>
+    </message>
+    <message>
+        <source>Skipped one file, since its name is not valid UTF-8 and cannot be used:</source>
+        <translation>Eine Datei wurde übersprungen, da ihr Name kein gültiges UTF-8 ist und nicht verwendet werden kann:</translation>
+    </message>
+    <message>
+        <source>Skipped %1 files, since their names are not valid UTF-8 and cannot be used:</source>
+        <translation>%1 Dateien wurden übersprungen, da ihre Namen kein gültiges UTF-8 sind und nicht verwendet werden können:</translation>
+    </message>
+    <message>
+        <source>and %1 more</source>
+        <translation>und %1 weitere</translation>
     </message>
 </context>
 <context>
@@ -231,16 +263,20 @@ Beim Stoppen bleibt die Ausgabedatei, wie sie war.</translation>
         <translation>Alle entfernen</translation>
     </message>
     <message>
-        <source>Clean MP3 join (one tag, chapters)</source>
-        <translation>MP3 sauber verbinden (ein Tag, Kapitel)</translation>
-    </message>
-    <message>
         <source>Edit the selected path:</source>
         <translation>Den gewählten Pfad bearbeiten:</translation>
     </message>
     <message>
         <source>Edit Path</source>
         <translation>Pfad bearbeiten</translation>
+    </message>
+    <message>
+        <source>&amp;Clean MP3 join (one tag, chapters)</source>
+        <translation>MP3 &amp;sauber verbinden (ein Tag, Kapitel)</translation>
+    </message>
+    <message>
+        <source>&amp;Seamless MP3 join (no gaps, one format)</source>
+        <translation>MP3 &amp;lückenlos verbinden (ohne Lücken, ein Format)</translation>
     </message>
 </context>
 <context>
@@ -290,6 +326,14 @@ Beim Stoppen bleibt die Ausgabedatei, wie sie war.</translation>
     <message>
         <source>&amp;Cancel</source>
         <translation>&amp;Abbrechen</translation>
+    </message>
+    <message>
+        <source>Convert makes this merge a seamless MP3 join, which converts the entries that differ into the format of entry %1.</source>
+        <translation>Umwandeln verbindet diesmal lückenlos und wandelt dabei die abweichenden Einträge in das Format von Eintrag %1 um.</translation>
+    </message>
+    <message>
+        <source>C&amp;onvert</source>
+        <translation>&amp;Umwandeln</translation>
     </message>
 </context>
 <context>
@@ -550,14 +594,24 @@ Players play such a join wrongly from that point on: at the wrong speed, or not 
 Player spielen eine solche Verbindung ab dieser Stelle falsch ab: mit falscher Geschwindigkeit oder gar nicht. Trotzdem verbinden?</translation>
     </message>
     <message>
+        <source>Entry %1 does not exist:
+%2
+
+It may have been moved or deleted after it was added to the list. Remove the entry, or add the file again.</source>
+        <translation>Eintrag %1 existiert nicht:
+%2
+
+Vielleicht wurde die Datei verschoben oder gelöscht, nachdem sie in die Liste kam. Entfernen Sie den Eintrag, oder fügen Sie die Datei erneut hinzu.</translation>
+    </message>
+    <message>
         <source>Entry %1 is not MPEG audio:
 %2
 
-A clean MP3 join can hold only MP3 files. Remove the entry, or turn off &quot;Clean MP3 join (one tag, chapters)&quot; in the list&apos;s menu to join the files byte for byte.</source>
+A clean or seamless MP3 join can hold only MP3 files. Remove the entry, or choose neither join in the list&apos;s menu to join the files byte for byte.</source>
         <translation>Eintrag %1 ist kein MPEG-Audio:
 %2
 
-Sauber verbinden lassen sich nur MP3-Dateien. Entfernen Sie den Eintrag, oder schalten Sie „MP3 sauber verbinden (ein Tag, Kapitel)“ im Menü der Liste aus, um die Dateien Byte für Byte zu verbinden.</translation>
+Sauber oder lückenlos verbinden lassen sich nur MP3-Dateien. Entfernen Sie den Eintrag, oder wählen Sie im Menü der Liste keine der beiden Arten, um die Dateien Byte für Byte zu verbinden.</translation>
     </message>
 </context>
 <context>
