@@ -131,12 +131,13 @@ private Q_SLOTS:
     }
 
     // Mixed streams hold the script back until the question is answered: Cancel writes
-    // nothing, Merge Anyway joins the files as they are.
+    // nothing, Merge Anyway joins the files as they are, Convert makes one stream of them.
     void asksAboutMixedStreams_data()
     {
         QTest::addColumn<int>("choice");
-        QTest::newRow("cancel") << 1;
-        QTest::newRow("merge anyway") << 0;
+        QTest::newRow("convert") << 0;
+        QTest::newRow("merge anyway") << 1;
+        QTest::newRow("cancel") << 2;
     }
     void asksAboutMixedStreams()
     {
@@ -151,19 +152,40 @@ private Q_SLOTS:
                                                 "22.05 kHz, stereo, but entry 1, cbr.mp3, is "
                                                 "MPEG-1 Layer III, 44.1 kHz, stereo."),
                  qPrintable(m_Questions.first()));
-        QVERIFY(m_Questions.first().endsWith("|&Merge Anyway|&Cancel"));
-        if (choice == 1) {
+        QVERIFY(m_Questions.first().endsWith("|C&onvert|&Merge Anyway|&Cancel"));
+        if (choice == 2) {
             QTRY_VERIFY(!window.Merger.isWritingScript());
             QVERIFY(!QFile::exists(script()));
             QVERIFY(!QFile::exists(out));
             QCOMPARE(window.MergeBand1->Text(), QString());
         } else {
+            QTRY_VERIFY_WITH_TIMEOUT(window.MergeBand1->Text().startsWith("Merged 2 files"), 60000);
+            QCOMPARE(m_Questions.size(), 1);
             QFile a(path("cbr.mp3")), b(path("low.mp3")), joined(out);
-            QTRY_VERIFY_WITH_TIMEOUT(window.MergeBand1->Text().startsWith("Merged 2 files"), 20000);
             QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly) &&
                     joined.open(QIODevice::ReadOnly));
-            QCOMPARE(joined.readAll(), a.readAll() + b.readAll());
-            QCOMPARE(m_Questions.size(), 1);
+            if (choice == 1) {
+                QCOMPARE(joined.readAll(), a.readAll() + b.readAll());
+            } else {
+                // One stream at the first file's rate: decoded without a complaint, it plays
+                // as long as its parts played at that rate, within half a frame.
+                const auto samples = [](const QString& file, const QStringList& rate) {
+                    QProcess ffmpeg;
+                    ffmpeg.start("ffmpeg", QStringList{"-v", "error", "-i", file}
+                                               << rate
+                                               << QStringList{"-f", "s16le", "-ac", "1", "-"});
+                    if (!ffmpeg.waitForFinished(120000) || ffmpeg.exitCode() != 0 ||
+                        !ffmpeg.readAllStandardError().isEmpty())
+                        return qint64(-1);
+                    return qint64(ffmpeg.readAllStandardOutput().size() / 2);
+                };
+                const QStringList at44k{"-ar", "44100"};
+                const qint64 parts =
+                    samples(path("cbr.mp3"), at44k) + samples(path("low.mp3"), at44k);
+                const qint64 joinedSamples = samples(out, {});
+                QVERIFY2(joinedSamples > 0 && qAbs(joinedSamples - parts) <= 576,
+                         qPrintable(QString("%1 against %2").arg(joinedSamples).arg(parts)));
+            }
         }
         QVERIFY2(m_Errors.isEmpty(), qPrintable(m_Errors.join('\n')));
     }
