@@ -209,8 +209,11 @@ private Q_SLOTS:
         QVERIFY(engine::installTranslations());
         frmmain window;
         frmMerger holder(window);
-        QCOMPARE(holder.menuRemAll->text(), QString("Alle entfernen\tEntf"));
-        QCOMPARE(holder.menu1AddFile->text(), QString("MP3-&Datei hinzufügen\tStrg+A"));
+        QCOMPARE(holder.menuRemAll->text(), QString("Alle entfernen"));
+        QCOMPARE(holder.menuRemAll->shortcut().toString(QKeySequence::NativeText), QString("Entf"));
+        QCOMPARE(holder.menu1AddFile->text(), QString("MP3-&Datei hinzufügen"));
+        QCOMPARE(holder.menu1AddFile->shortcut().toString(QKeySequence::NativeText),
+                 QString("Strg+A"));
         for (const QWidget* menu : std::initializer_list<const QWidget*>{
                  holder.menuBar, holder.menuFile, holder.menuHelp, holder.menu1}) {
             QStringList keys;
@@ -267,7 +270,7 @@ private Q_SLOTS:
         QTest::newRow("--help") << QStringList{"--help"}
                                 << "Aufruf: trackfuse [Optionen] [DATEI...]";
         QTest::newRow("unknown option")
-            << QStringList{"--bogus"} << "trackfuse: unbekannte Option „bogus“";
+            << QStringList{"--bogus"} << "trackfuse: unbekannte Option „--bogus“";
     }
     void helpIsGerman()
     {
