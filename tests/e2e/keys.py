@@ -353,7 +353,7 @@ def run(session, trackfuse):
         # pointer: given to the window once, as a click would.
         session.x("xdotool", "windowfocus", "--sync", wid)
     keys.wait_keys_at(keys.wid, "the main window at start")
-    app = find_app("trackfuse")
+    app = find_app("trackfuse", app_proc.pid)
     lst = keyboard_run(session, keys, app, window, music, out)
     if session.args.wm == "openbox":
         stop_as_the_merge_ends(session, keys, app_proc, lst, music, out)
