@@ -59,11 +59,14 @@ def duration(path):
     return float(out or 0)
 
 
-def sample_rates(path):
+def frame_lengths(path):
+    """The sample counts of the audio frames ffmpeg decodes, the first and last left out (the
+    decoder trims those to the music). One MPEG stream has one; ffprobe 5.1 gives no rate per
+    frame, but a frame of another rate or MPEG version holds another count."""
     out = subprocess.run(["ffprobe", "-v", "error", "-select_streams", "a", "-show_entries",
-                          "frame=sample_rate", "-of", "csv=p=0", path],
-                         capture_output=True, text=True).stdout
-    return set(out.split())
+                          "frame=nb_samples", "-of", "csv=p=0", path],
+                         capture_output=True, text=True).stdout.split()
+    return set(out[1:-1])
 
 
 def other_window(session, known):
@@ -159,9 +162,9 @@ def run(session, trackfuse):
                   "Merge Anyway joins the mixed streams")
         else:
             session.wait_merged(name)
-            check(len(sample_rates(path)) == 1 and abs(duration(path) - 6) < 0.1,
+            check(frame_lengths(path) == {"1152"} and abs(duration(path) - 6) < 0.1,
                   f"Convert, the default, makes one format of the mixed streams "
-                  f"({sample_rates(path)}, {duration(path):.3f} s)")
+                  f"({frame_lengths(path)}, {duration(path):.3f} s)")
 
     # The seamless join chosen in the menu, by its access letter, turns the clean join off; a
     # mixed list then needs no question.
@@ -177,7 +180,7 @@ def run(session, trackfuse):
         refused("--mp3-seamless")
     else:
         session.wait_merged("seamless.mp3")
-        check(len(sample_rates(seamless)) == 1 and abs(duration(seamless) - 6) < 0.1,
+        check(frame_lengths(seamless) == {"1152"} and abs(duration(seamless) - 6) < 0.1,
               "the seamless join of a mixed list is one format, as long as its parts")
 
 
