@@ -1,6 +1,7 @@
 // trackfuse-cmd --mp3-clean on files that lame makes here, checked with other programs' readers:
 // ffmpeg's frame checksums, chapters and decoder, ffprobe's and mediainfo's durations, mpg123's
 // warnings.
+#include "AudioTools.h"
 #include "InterpreterRun.h"
 #include "merge/MergeScript.h"
 
@@ -23,29 +24,6 @@ Q_DECLARE_METATYPE(Part)
 namespace {
 
 const QString cmdPath = QStringLiteral(TRACKFUSE_CMD_PATH);
-
-Run runTool(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    return finishedRun(process);
-}
-
-// ffmpeg's size and checksum of every audio frame, one line each; tags and the header frame
-// that opens a file are not frames to it.
-QByteArray frameSums(const QString& path)
-{
-    const Run run = runTool(
-        "ffmpeg", {"-v", "error", "-i", path, "-map", "0:a", "-c", "copy", "-f", "framemd5", "-"});
-    QByteArray sums;
-    for (const QByteArray& line : run.out.split('\n')) {
-        if (line.isEmpty() || line.startsWith('#'))
-            continue;
-        const QList<QByteArray> fields = line.split(',');
-        sums += fields.value(4).trimmed() + ',' + fields.value(5).trimmed() + '\n';
-    }
-    return sums;
-}
 
 double mediainfoSeconds(const QString& path)
 {

@@ -3,6 +3,7 @@
 // tags and header frames that lie, files changed while they are joined, and mixed streams. Each
 // row is checked with another program's reader (soxi, sox, ffmpeg, ffprobe, mediainfo) or by the
 // exit status and what is left on disk.
+#include "AudioTools.h"
 #include "InterpreterRun.h"
 #include "merge/MergeScript.h"
 #include "merge/StreamSurvey.h"
@@ -21,28 +22,6 @@
 namespace {
 
 const QString cmdPath = QStringLiteral(TRACKFUSE_CMD_PATH);
-
-Run runTool(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    return finishedRun(process);
-}
-
-// ffmpeg's size and checksum of every audio frame, one line each.
-QByteArray frameSums(const QString& path)
-{
-    const Run run = runTool(
-        "ffmpeg", {"-v", "error", "-i", path, "-map", "0:a", "-c", "copy", "-f", "framemd5", "-"});
-    QByteArray sums;
-    for (const QByteArray& line : run.out.split('\n')) {
-        if (line.isEmpty() || line.startsWith('#'))
-            continue;
-        const QList<QByteArray> fields = line.split(',');
-        sums += fields.value(4).trimmed() + ',' + fields.value(5).trimmed() + '\n';
-    }
-    return sums;
-}
 
 // Samples per channel that ffmpeg's decoder plays, gapless trimming included.
 qint64 playedSamples(const QString& path, int channels)

@@ -1,6 +1,7 @@
 // trackfuse-cmd --mp3-seamless on one continuous glide cut into parts that lame encodes one by
 // one, checked with ffmpeg's and mpg123's decoders against the uncut glide, and with ffmpeg's
 // frame checksums against the parts' frames.
+#include "AudioTools.h"
 #include "InterpreterRun.h"
 #include "merge/MergeScript.h"
 
@@ -15,13 +16,6 @@
 namespace {
 
 const QString cmdPath = QStringLiteral(TRACKFUSE_CMD_PATH);
-
-Run runTool(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    return finishedRun(process);
-}
 
 // One channel of 16-bit samples.
 using Samples = QVector<qint16>;
@@ -120,16 +114,10 @@ QPair<int, double> placeOf(const Samples& out, const Samples& uncut, qsizetype a
 }
 
 // ffmpeg's checksum of every audio frame, in order.
-QStringList frameSums(const QString& path)
+// Each audio frame's size and checksum, as ffmpeg reads them.
+QStringList frameSumList(const QString& path)
 {
-    const Run run = runTool(
-        "ffmpeg", {"-v", "error", "-i", path, "-map", "0:a", "-c", "copy", "-f", "framemd5", "-"});
-    QStringList sums;
-    for (const QByteArray& line : run.out.split('\n')) {
-        if (!line.isEmpty() && !line.startsWith('#'))
-            sums << QString::fromLatin1(line.split(',').value(5).trimmed());
-    }
-    return sums;
+    return QString::fromLatin1(frameSums(path)).split('\n', Qt::SkipEmptyParts);
 }
 
 } // namespace
@@ -259,10 +247,10 @@ private Q_SLOTS:
         QVERIFY2(!check.err.contains("arning") && !check.err.contains("rror"), check.err);
 
         // Away from the junctions the frames are the parts' own, in order.
-        const QStringList joined = frameSums(output);
+        const QStringList joined = frameSumList(output);
         QSet<QString> own;
         for (const QString& part : parts) {
-            const QStringList sums = frameSums(part);
+            const QStringList sums = frameSumList(part);
             QVERIFY(sums.size() > 24);
             const QStringList middle = sums.mid(12, sums.size() - 24);
             const qsizetype at = joined.indexOf(middle.first());
