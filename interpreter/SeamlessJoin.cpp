@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <cmath>
 #include <fcntl.h>
+#include <string_view>
 #include <sys/stat.h>
 
 namespace trackfuse::cmd {
@@ -289,20 +290,7 @@ void SeamlessJoin::build(StagedFile& target, const std::vector<CleanJoin::Entry>
     const std::int64_t n = format.samplesPerFrame();
     const std::int64_t frames = planner->outputFrames();
     const std::int64_t played = frames * n - firstDelay - lastPadding;
-    std::vector<mp3tag::Chapter> chapters;
-    chapters.reserve(entries.size());
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        throwIfStopped();
-        reporter.reading(entries[i].line);
-        const std::int64_t begin = starts[i] - starts[0];
-        const std::int64_t end = i + 1 < entries.size() ? starts[i + 1] - starts[0] : played;
-        chapters.push_back({mp3tag::chapterTitle(entries[i].name), milliseconds(begin, rate),
-                            milliseconds(end, rate)});
-    }
     const std::uint32_t totalMs = milliseconds(played, rate);
-    const std::string tag = mp3tag::renderJoinTag(entries.front().name, chapters, totalMs);
-    if (tag.empty())
-        throw RunError(FailReason::Io, 0, 0, target.shownName(), "the tag could not be made");
 
     mpeg::FreshHeader fresh;
     fresh.like = format;
@@ -321,8 +309,24 @@ void SeamlessJoin::build(StagedFile& target, const std::vector<CleanJoin::Entry>
         throw RunError(FailReason::Output, EFBIG, 0, target.shownName(),
                        "the joined audio is too long for one MP3 header");
 
-    // Second pass: the tag, the header, and each file's frames kept with the new ones after.
-    target.appendBytes(tag.data(), tag.size());
+    // Second pass: the tag, one chapter per file, each title read as its chapter is written;
+    // the header; and each file's frames kept with the new ones after.
+    const off_t tagAt = target.size();
+    const std::string tagHeader = mp3tag::renderJoinTag(
+        entries.front().name, entries.size(), totalMs,
+        [&](std::size_t i) {
+            throwIfStopped();
+            reporter.reading(entries[i].line);
+            const std::int64_t begin = starts[i] - starts[0];
+            const std::int64_t end = i + 1 < entries.size() ? starts[i + 1] - starts[0] : played;
+            return mp3tag::Chapter{mp3tag::chapterTitle(entries[i].name), milliseconds(begin, rate),
+                                   milliseconds(end, rate)};
+        },
+        [&](std::string_view bytes) { target.appendBytes(bytes.data(), bytes.size()); });
+    if (tagHeader.empty())
+        throw RunError(FailReason::Io, 0, 0, target.shownName(), "the tag could not be made");
+    target.overwrite(tagAt, reinterpret_cast<const std::uint8_t*>(tagHeader.data()),
+                     tagHeader.size());
     target.appendBytes(header.data(), header.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const CleanJoin::Entry& entry = entries[i];
