@@ -119,6 +119,9 @@ void SeamlessJoin::build(StagedFile& target, const std::vector<CleanJoin::Entry>
     Scanned previous;
     EntryConversions conversions;
     std::size_t nextProbe = 1;
+    // Runs kept for the second pass, up to a bound for the whole join; a file past it is
+    // copied as one split into very many runs.
+    std::size_t runsLeft = EntryAudio::mostJoinRuns;
 
     // First pass: every file's frames, and the junctions made again into the spool.
     for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -144,7 +147,7 @@ void SeamlessJoin::build(StagedFile& target, const std::vector<CleanJoin::Entry>
             mpeg::SeekPoints aside(1);
             const bool other = header && !mpeg::sameStream(format, *header);
             current = scan(std::move(fd), size, audioBytes, other ? aside : points, entry.name,
-                           entry.index);
+                           entry.index, std::min(runsLeft, EntryAudio::mostRuns));
             if (i == 0) {
                 format = *current.audio.first;
                 settings.variable = !current.audio.constantBitrate;
@@ -176,7 +179,7 @@ void SeamlessJoin::build(StagedFile& target, const std::vector<CleanJoin::Entry>
             const std::uint64_t convertedSize = fileSize(converted.get());
             UniqueFd reading(::dup(converted.get()));
             current = scan(std::move(reading), convertedSize, audioBytes, points, entry.name,
-                           entry.index);
+                           entry.index, std::min(runsLeft, EntryAudio::mostRuns));
             if (!mpeg::sameStream(format, *current.audio.first))
                 throw RunError(FailReason::NotAudio, 0, entry.index, entry.name,
                                "cannot be converted to the first file's format");
@@ -196,6 +199,7 @@ void SeamlessJoin::build(StagedFile& target, const std::vector<CleanJoin::Entry>
         }
         const EntryAudio& audio = current.audio;
         source.runs = audio.runs;
+        runsLeft -= source.runs.size();
         source.fragmented = audio.fragmented;
         source.keepFrom = current.head.front().offset;
         source.keepTo = current.tail.back().offset + current.tail.back().length;
