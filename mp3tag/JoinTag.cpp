@@ -4,10 +4,9 @@
 #include <taglib/chapterframe.h>
 #include <taglib/id3v1tag.h>
 #include <taglib/id3v2header.h>
+#include <taglib/id3v2synchdata.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
-#include <taglib/tableofcontentsframe.h>
-#include <taglib/tbytevectorlist.h>
 #include <taglib/textidentificationframe.h>
 #include <taglib/tpropertymap.h>
 
@@ -94,6 +93,7 @@ public:
     {
     }
 
+    void add(const ByteVector& bytes) { add(bytes.data(), bytes.size()); }
     void add(const char* bytes, std::size_t length)
     {
         m_pending.append(bytes, length);
@@ -108,9 +108,8 @@ public:
         if (frame.frameID().size() != 4)
             return;
         const ByteVector bytes = frame.render();
-        if (bytes.size() == ID3v2::Frame::headerSize(4))
-            return;
-        add(bytes.data(), bytes.size());
+        if (bytes.size() != ID3v2::Frame::headerSize(4))
+            add(bytes);
     }
     void flush()
     {
@@ -125,6 +124,30 @@ private:
     std::string m_pending;
     std::uint64_t m_total = 0;
 };
+
+// The top-level, ordered table of contents "toc" listing every chapter, byte for byte as
+// TableOfContentsFrame renders it, but written child by child: TagLib holds each child as
+// objects of its own, about 200 bytes apiece, where its ID takes eight.
+void addContents(TagOutput& out, std::size_t chapters)
+{
+    ByteVector start("toc", 4);
+    start.append(char(0x03)); // top-level and ordered
+    std::uint64_t size = start.size() + 1;
+    for (std::size_t i = 0; i < chapters; ++i)
+        size += chapterId(i).size() + 1;
+    // The frame header: ID, size (as a v2.4 synchsafe number), no flags.
+    out.add(ByteVector("CTOC"));
+    out.add(ID3v2::SynchData::fromUInt(static_cast<unsigned int>(size)));
+    out.add(ByteVector(2, '\0'));
+    out.add(start);
+    // The count has one byte, and TagLib keeps its low eight bits.
+    out.add(ByteVector(1, static_cast<char>(chapters & 0xFF)));
+    for (std::size_t i = 0; i < chapters; ++i) {
+        ByteVector child = chapterId(i);
+        child.append(char(0));
+        out.add(child);
+    }
+}
 
 } // namespace
 
@@ -162,18 +185,10 @@ std::string renderJoinTag(const std::string& firstPath, std::size_t chapters, st
         tag.removeFrames("TLEN");
         tag.addFrame(textFrame("TLEN", String::number(static_cast<int>(totalMs))));
 
-        // Given whole to the frame: adding children one by one costs time in the square of
-        // their number.
-        TagLib::ByteVectorList children;
-        for (std::size_t i = 0; i < chapters; ++i)
-            children.append(chapterId(i));
-        auto* contents = new ID3v2::TableOfContentsFrame(ByteVector("toc"), children);
-        contents->setIsTopLevel(true);
-        contents->setIsOrdered(true);
-        tag.addFrame(contents);
         for (ID3v2::Frame* frame : tag.frameList())
             out.addFrame(*frame);
     }
+    addContents(out, chapters);
 
     // One chapter at a time: TagLib's frames cost far more memory than the bytes they render.
     for (std::size_t i = 0; i < chapters; ++i) {
