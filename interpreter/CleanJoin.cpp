@@ -132,19 +132,19 @@ std::uint32_t milliseconds(double seconds)
 
 } // namespace
 
-std::vector<CleanJoin::Entry>& CleanJoin::planFor(StagedFile& target)
+std::vector<std::uint64_t>& CleanJoin::planFor(StagedFile& target)
 {
     const auto known = std::find_if(m_plans.begin(), m_plans.end(),
                                     [&](const Plan& plan) { return plan.first == &target; });
     if (known != m_plans.end())
         return known->second;
-    return m_plans.emplace_back(&target, std::vector<Entry>{}).second;
+    return m_plans.emplace_back(&target, std::vector<std::uint64_t>{}).second;
 }
 
 void CleanJoin::add(StagedFile& target, const std::string& name, std::size_t line,
                     std::size_t index)
 {
-    planFor(target).push_back({name, line, index});
+    planFor(target).push_back(m_spool.put({name, line, index}, target));
 }
 
 void CleanJoin::restart(StagedFile& target)
@@ -154,14 +154,15 @@ void CleanJoin::restart(StagedFile& target)
 
 void CleanJoin::buildAll(const Reporter& reporter)
 {
-    for (const Plan& plan : m_plans)
-        m_builder ? m_builder(*plan.first, plan.second, reporter)
-                  : build(*plan.first, plan.second, reporter);
+    for (const Plan& plan : m_plans) {
+        const Entries entries(m_spool, plan.second);
+        m_builder ? m_builder(*plan.first, entries, reporter)
+                  : build(*plan.first, entries, reporter);
+    }
     m_plans.clear();
 }
 
-void CleanJoin::build(StagedFile& target, const std::vector<Entry>& entries,
-                      const Reporter& reporter) const
+void CleanJoin::build(StagedFile& target, const Entries& entries, const Reporter& reporter) const
 {
     if (entries.empty())
         return;
@@ -180,7 +181,8 @@ void CleanJoin::build(StagedFile& target, const std::vector<Entry>& entries,
     std::uint64_t samples = 0;
     std::uint64_t audioBytes = 0;
     std::size_t runsLeft = EntryAudio::mostJoinRuns;
-    for (const Entry& entry : entries) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const Entry entry = entries[i];
         reporter.reading(entry.line);
         const OpenEntry file = openEntry(entry.name, entry.index);
         const EntryAudio audio =
@@ -250,12 +252,13 @@ void CleanJoin::build(StagedFile& target, const std::vector<Entry>& entries,
         entries.front().name, entries.size(), milliseconds(seconds),
         [&](std::size_t i) {
             throwIfStopped();
-            reporter.reading(entries[i].line);
+            const Entry entry = entries[i];
+            reporter.reading(entry.line);
             const std::uint32_t start = milliseconds(playedSeconds(at));
             at += parts[i].samples;
             const std::uint32_t end =
                 milliseconds(i + 1 == entries.size() ? seconds : playedSeconds(at));
-            return mp3tag::Chapter{mp3tag::chapterTitle(entries[i].name), start, end};
+            return mp3tag::Chapter{mp3tag::chapterTitle(entry.name), start, end};
         },
         [&](std::string_view bytes) { target.appendBytes(bytes.data(), bytes.size()); });
     if (tagHeader.empty())
@@ -265,7 +268,7 @@ void CleanJoin::build(StagedFile& target, const std::vector<Entry>& entries,
 
     target.appendBytes(header.data(), header.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        const Entry& entry = entries[i];
+        const Entry entry = entries[i];
         const ScannedEntry& part = parts[i];
         reporter.reading(entry.line);
         const OpenEntry file = openEntry(entry.name, entry.index);

@@ -98,7 +98,7 @@ std::uint32_t milliseconds(std::int64_t samples, int rate)
 
 } // namespace
 
-void SeamlessJoin::build(StagedFile& target, const std::vector<CleanJoin::Entry>& entries,
+void SeamlessJoin::build(StagedFile& target, const CleanJoin::Entries& entries,
                          const CleanJoin::Reporter& reporter)
 {
     if (entries.empty())
@@ -125,7 +125,7 @@ void SeamlessJoin::build(StagedFile& target, const std::vector<CleanJoin::Entry>
 
     // First pass: every file's frames, and the junctions made again into the spool.
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        const CleanJoin::Entry& entry = entries[i];
+        const CleanJoin::Entry entry = entries[i];
         Source& source = sources[i];
         reporter.reading(entry.line);
         UniqueFd fd = openRegular(entry.name, entry.index, source.size);
@@ -192,7 +192,8 @@ void SeamlessJoin::build(StagedFile& target, const std::vector<CleanJoin::Entry>
              ++j) {
             nextProbe = j + 1;
             std::uint64_t aheadSize = 0;
-            UniqueFd ahead = openRegular(entries[j].name, entries[j].index, aheadSize);
+            const CleanJoin::Entry next = entries[j];
+            UniqueFd ahead = openRegular(next.name, next.index, aheadSize);
             const auto aheadHeader = firstHeader(ahead.get(), aheadSize);
             if (aheadHeader && !mpeg::sameStream(format, *aheadHeader))
                 conversions.start(j, std::move(ahead), scratchFile(target), settings);
@@ -237,10 +238,11 @@ void SeamlessJoin::build(StagedFile& target, const std::vector<CleanJoin::Entry>
                 std::max(tailFirst, earlier.keepUntil - codec::JunctionMaker::earlierFrames);
             request.earlier.first = from;
             request.earlier.offset = earlier.offset;
+            const CleanJoin::Entry earlierEntry = entries[i - 1];
             for (std::int64_t f = from; f < earlierFrames; ++f)
                 request.earlier.frames.push_back(readBytes(
                     previous.fd.get(), previous.tail[static_cast<std::size_t>(f - tailFirst)],
-                    entries[i - 1].name, entries[i - 1].index));
+                    earlierEntry.name, earlierEntry.index));
             request.later.first = 0;
             request.later.offset = later.offset;
             const std::size_t laterCount = std::min<std::size_t>(
@@ -320,10 +322,11 @@ void SeamlessJoin::build(StagedFile& target, const std::vector<CleanJoin::Entry>
         entries.front().name, entries.size(), totalMs,
         [&](std::size_t i) {
             throwIfStopped();
-            reporter.reading(entries[i].line);
+            const CleanJoin::Entry entry = entries[i];
+            reporter.reading(entry.line);
             const std::int64_t begin = starts[i] - starts[0];
             const std::int64_t end = i + 1 < entries.size() ? starts[i + 1] - starts[0] : played;
-            return mp3tag::Chapter{mp3tag::chapterTitle(entries[i].name), milliseconds(begin, rate),
+            return mp3tag::Chapter{mp3tag::chapterTitle(entry.name), milliseconds(begin, rate),
                                    milliseconds(end, rate)};
         },
         [&](std::string_view bytes) { target.appendBytes(bytes.data(), bytes.size()); });
@@ -333,7 +336,7 @@ void SeamlessJoin::build(StagedFile& target, const std::vector<CleanJoin::Entry>
                      tagHeader.size());
     target.appendBytes(header.data(), header.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        const CleanJoin::Entry& entry = entries[i];
+        const CleanJoin::Entry entry = entries[i];
         Source& source = sources[i];
         reporter.reading(entry.line);
         std::uint64_t size = 0;
