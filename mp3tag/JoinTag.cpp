@@ -10,7 +10,6 @@
 #include <taglib/textidentificationframe.h>
 #include <taglib/tpropertymap.h>
 
-#include <memory>
 #include <string_view>
 
 namespace trackfuse::mp3tag {
