@@ -13,6 +13,8 @@
 #include <cerrno>
 #include <cmath>
 #include <fcntl.h>
+#include <optional>
+#include <string_view>
 #include <sys/stat.h>
 
 namespace trackfuse::cmd {
@@ -28,16 +30,30 @@ struct OpenEntry
     };
 };
 
-// The same file, unchanged since `before` was taken: its place, size and times. A file
-// replaced by another, or written to, differs in one of them.
-bool unchanged(const struct stat& before, const struct stat& now)
+// The file's place, size and times, folded into one number: a file replaced by another, or
+// written to, gives another. Kept for every file between the two passes, so it is small.
+std::uint64_t stampOf(const struct stat& info)
 {
-    return before.st_dev == now.st_dev && before.st_ino == now.st_ino &&
-           before.st_size == now.st_size && before.st_mtim.tv_sec == now.st_mtim.tv_sec &&
-           before.st_mtim.tv_nsec == now.st_mtim.tv_nsec &&
-           before.st_ctim.tv_sec == now.st_ctim.tv_sec &&
-           before.st_ctim.tv_nsec == now.st_ctim.tv_nsec;
+    std::uint64_t stamp = 0;
+    for (const auto value :
+         {std::uint64_t(info.st_dev), std::uint64_t(info.st_ino), std::uint64_t(info.st_size),
+          std::uint64_t(info.st_mtim.tv_sec), std::uint64_t(info.st_mtim.tv_nsec),
+          std::uint64_t(info.st_ctim.tv_sec), std::uint64_t(info.st_ctim.tv_nsec)})
+        stamp = addToDigest(stamp, value, 0);
+    return stamp;
 }
+
+// What the copying pass needs of one file: a few numbers and, for most files, a few runs.
+struct ScannedEntry
+{
+    std::vector<ByteRun> runs;
+    std::uint64_t frames = 0;
+    std::uint64_t bytes = 0;
+    std::uint64_t samples = 0;
+    std::uint64_t digest = 0;
+    std::uint64_t stamp = 0;
+    bool fragmented = false;
+};
 
 [[noreturn]] void changedWhileJoined(const std::string& name, std::size_t index)
 {
@@ -56,7 +72,7 @@ constexpr std::size_t gatherBytes = std::size_t{1} << 20;
 // Copies the audio frames of a file split into very many runs: found again by a second scan,
 // gathered in one buffer and written in large pieces. The frames must be the ones the first
 // scan found.
-void copyFragmented(StagedFile& target, const OpenEntry& file, const EntryAudio& audio,
+void copyFragmented(StagedFile& target, const OpenEntry& file, const ScannedEntry& audio,
                     const std::string& name, std::size_t index,
                     const std::function<void(std::uint64_t)>& counted)
 {
@@ -116,19 +132,19 @@ std::uint32_t milliseconds(double seconds)
 
 } // namespace
 
-std::vector<CleanJoin::Entry>& CleanJoin::planFor(StagedFile& target)
+std::vector<std::uint64_t>& CleanJoin::planFor(StagedFile& target)
 {
     const auto known = std::find_if(m_plans.begin(), m_plans.end(),
                                     [&](const Plan& plan) { return plan.first == &target; });
     if (known != m_plans.end())
         return known->second;
-    return m_plans.emplace_back(&target, std::vector<Entry>{}).second;
+    return m_plans.emplace_back(&target, std::vector<std::uint64_t>{}).second;
 }
 
 void CleanJoin::add(StagedFile& target, const std::string& name, std::size_t line,
                     std::size_t index)
 {
-    planFor(target).push_back({name, line, index});
+    planFor(target).push_back(m_spool.put({name, line, index}, target));
 }
 
 void CleanJoin::restart(StagedFile& target)
@@ -138,95 +154,86 @@ void CleanJoin::restart(StagedFile& target)
 
 void CleanJoin::buildAll(const Reporter& reporter)
 {
-    for (const Plan& plan : m_plans)
-        m_builder ? m_builder(*plan.first, plan.second, reporter)
-                  : build(*plan.first, plan.second, reporter);
+    for (const Plan& plan : m_plans) {
+        const Entries entries(m_spool, plan.second);
+        m_builder ? m_builder(*plan.first, entries, reporter)
+                  : build(*plan.first, entries, reporter);
+    }
     m_plans.clear();
 }
 
-void CleanJoin::build(StagedFile& target, const std::vector<Entry>& entries,
-                      const Reporter& reporter) const
+void CleanJoin::build(StagedFile& target, const Entries& entries, const Reporter& reporter) const
 {
     if (entries.empty())
         return;
 
     // First every file's frames: the tag and the header come before the audio and describe
-    // all of it.
+    // all of it. Only a few numbers are kept of each file, and its runs up to a bound for the
+    // whole join; a file past it is copied as one split into very many runs.
     mpeg::SeekPoints points;
-    std::vector<EntryAudio> audio;
-    std::vector<struct stat> scanned;
-    audio.reserve(entries.size());
-    scanned.reserve(entries.size());
+    std::vector<ScannedEntry> parts;
+    parts.reserve(entries.size());
+    std::optional<mpeg::FrameHeader> reference;
+    int firstDelay = 0;
+    int lastPadding = 0;
+    bool constant = true;
+    std::uint64_t frames = 0;
+    std::uint64_t samples = 0;
     std::uint64_t audioBytes = 0;
-    for (const Entry& entry : entries) {
+    std::size_t runsLeft = EntryAudio::mostJoinRuns;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const Entry entry = entries[i];
         reporter.reading(entry.line);
         const OpenEntry file = openEntry(entry.name, entry.index);
-        audio.push_back(
-            scanEntryAudio(file.fd.get(), file.size, audioBytes, points, entry.name, entry.index));
-        audioBytes += audio.back().bytes;
-        scanned.push_back(file.info);
-        const mpeg::FrameHeader& format = *audio.back().first;
-        const mpeg::FrameHeader& reference = *audio.front().first;
-        if (!m_allowMixed && !playsOn(reference, format))
+        const EntryAudio audio =
+            scanEntryAudio(file.fd.get(), file.size, audioBytes, points, entry.name, entry.index,
+                           {}, std::min(runsLeft, EntryAudio::mostRuns));
+        const mpeg::FrameHeader& format = *audio.first;
+        if (!reference) {
+            reference = format;
+            firstDelay = audio.delay;
+        }
+        if (!m_allowMixed && !playsOn(*reference, format))
             throw RunError(FailReason::Io, 0, entry.index, entry.name,
                            "is " + mpeg::formatText(format) + ", but the first file, " +
-                               entries.front().name + ", is " + mpeg::formatText(reference) +
+                               entries.front().name + ", is " + mpeg::formatText(*reference) +
                                "; players play such a join wrongly from there on "
                                "(--allow-mixed joins them anyway)");
+        lastPadding = audio.padding;
+        constant =
+            constant && audio.constantBitrate && format.bitrateKbps == reference->bitrateKbps;
+        frames += audio.frames;
+        samples += audio.samples;
+        audioBytes += audio.bytes;
+        runsLeft -= audio.runs.size();
+        parts.push_back({audio.runs, audio.frames, audio.bytes, audio.samples, audio.digest,
+                         stampOf(file.info), audio.fragmented});
     }
 
     // Times are what players play: gapless decoders leave out the first file's encoder delay
     // and the last file's padding, which the header frame tells them. Readers take a Xing or
     // Info frame as a header only in Layer III; in Layers I and II they would play it as a
     // frame of silence, so those get none, and nothing is left out.
-    const bool withHeader = audio.front().first->layer == 3;
-    const int rate = audio.front().first->sampleRate;
-    std::uint64_t samples = 0;
-    for (const EntryAudio& part : audio)
-        samples += part.samples;
+    const bool withHeader = reference->layer == 3;
+    const int rate = reference->sampleRate;
     const std::uint64_t played =
-        withHeader ? mpeg::playedSamples(samples, audio.front().delay, audio.back().padding)
-                   : samples;
-    const std::uint64_t skipped = withHeader ? mpeg::playedStart(audio.front().delay) : 0;
+        withHeader ? mpeg::playedSamples(samples, firstDelay, lastPadding) : samples;
+    const std::uint64_t skipped = withHeader ? mpeg::playedStart(firstDelay) : 0;
     const auto playedSeconds = [&](std::uint64_t at) {
         at = at > skipped ? at - skipped : 0;
         return static_cast<double>(std::min(at, played)) / rate;
     };
-
-    std::vector<mp3tag::Chapter> chapters;
-    chapters.reserve(entries.size());
-    std::uint64_t frames = 0;
-    std::uint64_t at = 0;
-    bool constant = true;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        throwIfStopped();
-        reporter.reading(entries[i].line);
-        const EntryAudio& part = audio[i];
-        const std::uint32_t start = milliseconds(playedSeconds(at));
-        at += part.samples;
-        const std::uint32_t end = milliseconds(
-            i + 1 == entries.size() ? static_cast<double>(played) / rate : playedSeconds(at));
-        chapters.push_back({mp3tag::chapterTitle(entries[i].name), start, end});
-        frames += part.frames;
-        constant = constant && part.constantBitrate &&
-                   part.first->bitrateKbps == audio.front().first->bitrateKbps;
-    }
     const double seconds = static_cast<double>(played) / rate;
     const double allSeconds = static_cast<double>(samples) / rate;
 
-    const Entry& first = entries.front();
-    const std::string tag = mp3tag::renderJoinTag(first.name, chapters, milliseconds(seconds));
-    if (tag.empty())
-        throw RunError(FailReason::Io, 0, 0, target.shownName(), "the tag could not be made");
-
     mpeg::FreshHeader fresh;
-    fresh.like = *audio.front().first;
+    fresh.like = *reference;
     fresh.constant = constant;
     fresh.frames = static_cast<std::uint32_t>(std::min<std::uint64_t>(frames, UINT32_MAX));
     fresh.audioBytes = audioBytes;
     fresh.points = &points;
-    fresh.delay = audio.front().delay;
-    fresh.padding = audio.back().padding;
+    fresh.delay = firstDelay;
+    fresh.padding = lastPadding;
     fresh.bitrateKbps = constant || allSeconds <= 0
                             ? fresh.like.bitrateKbps
                             : static_cast<int>(std::lround(audioBytes * 8 / allSeconds / 1000));
@@ -238,18 +245,39 @@ void CleanJoin::build(StagedFile& target, const std::vector<Entry>& entries,
                            "the joined audio is too long for one MP3 header");
     }
 
-    target.appendBytes(tag.data(), tag.size());
+    // The tag, one chapter per file, each title read as its chapter is written.
+    const off_t tagAt = target.size();
+    std::uint64_t at = 0;
+    const std::string tagHeader = mp3tag::renderJoinTag(
+        entries.front().name, entries.size(), milliseconds(seconds),
+        [&](std::size_t i) {
+            throwIfStopped();
+            const Entry entry = entries[i];
+            reporter.reading(entry.line);
+            const std::uint32_t start = milliseconds(playedSeconds(at));
+            at += parts[i].samples;
+            const std::uint32_t end =
+                milliseconds(i + 1 == entries.size() ? seconds : playedSeconds(at));
+            return mp3tag::Chapter{mp3tag::chapterTitle(entry.name), start, end};
+        },
+        [&](std::string_view bytes) { target.appendBytes(bytes.data(), bytes.size()); });
+    if (tagHeader.empty())
+        throw RunError(FailReason::Io, 0, 0, target.shownName(), "the tag could not be made");
+    target.overwrite(tagAt, reinterpret_cast<const std::uint8_t*>(tagHeader.data()),
+                     tagHeader.size());
+
     target.appendBytes(header.data(), header.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        const Entry& entry = entries[i];
+        const Entry entry = entries[i];
+        const ScannedEntry& part = parts[i];
         reporter.reading(entry.line);
         const OpenEntry file = openEntry(entry.name, entry.index);
         reporter.source(entry.line, entry.index, static_cast<std::int64_t>(file.size), entry.name);
-        if (!unchanged(scanned[i], file.info))
+        if (stampOf(file.info) != part.stamp)
             changedWhileJoined(entry.name, entry.index);
-        if (audio[i].fragmented)
-            copyFragmented(target, file, audio[i], entry.name, entry.index, reporter.counted);
-        for (const ByteRun& run : audio[i].runs) {
+        if (part.fragmented)
+            copyFragmented(target, file, part, entry.name, entry.index, reporter.counted);
+        for (const ByteRun& run : part.runs) {
             target.appendRange(file.fd.get(), static_cast<off_t>(run.offset),
                                static_cast<off_t>(run.length), entry.name, entry.index,
                                reporter.counted);
@@ -258,10 +286,10 @@ void CleanJoin::build(StagedFile& target, const std::vector<Entry>& entries,
         struct stat after
         {
         };
-        if (::fstat(file.fd.get(), &after) != 0 || !unchanged(scanned[i], after))
+        if (::fstat(file.fd.get(), &after) != 0 || stampOf(after) != part.stamp)
             changedWhileJoined(entry.name, entry.index);
         // The tags and header frames left out count as done too.
-        reporter.counted(file.size - audio[i].bytes);
+        reporter.counted(file.size - part.bytes);
         reporter.sourceEnded();
     }
     reporter.built(milliseconds(seconds));

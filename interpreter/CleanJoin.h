@@ -1,5 +1,6 @@
 #pragma once
 
+#include "interpreter/EntrySpool.h"
 #include "interpreter/StagedFile.h"
 
 #include <cstddef>
@@ -34,16 +35,28 @@ public:
         std::function<void(std::uint64_t milliseconds)> built;
     };
 
-    struct Entry
+    using Entry = EntrySpool::Entry;
+    // The files of one output, in order, each read back from the spool when asked for.
+    class Entries
     {
-        std::string name;
-        std::size_t line = 0;
-        std::size_t index = 0;
+    public:
+        Entries(const EntrySpool& spool, const std::vector<std::uint64_t>& places)
+            : m_spool(spool)
+            , m_places(places)
+        {
+        }
+        std::size_t size() const { return m_places.size(); }
+        bool empty() const { return m_places.empty(); }
+        Entry operator[](std::size_t i) const { return m_spool.get(m_places[i]); }
+        Entry front() const { return (*this)[0]; }
+
+    private:
+        const EntrySpool& m_spool;
+        const std::vector<std::uint64_t>& m_places;
     };
     // What makes one output of its files; the clean join's own unless another is given (the
     // seamless join plans the same way and builds differently).
-    using Builder = void (*)(StagedFile& target, const std::vector<Entry>& entries,
-                             const Reporter& reporter);
+    using Builder = void (*)(StagedFile& target, const Entries& entries, const Reporter& reporter);
 
     // `allowMixed`: files of different MPEG streams (version, layer, sample rate, channels) may
     // be joined; else the first that differs from the first file fails its line.
@@ -62,13 +75,14 @@ public:
     void buildAll(const Reporter& reporter);
 
 private:
-    using Plan = std::pair<StagedFile*, std::vector<Entry>>;
+    // An output and where its files are in the spool: eight bytes of memory per file.
+    using Plan = std::pair<StagedFile*, std::vector<std::uint64_t>>;
 
-    std::vector<Entry>& planFor(StagedFile& target);
-    void build(StagedFile& target, const std::vector<Entry>& entries,
-               const Reporter& reporter) const;
+    std::vector<std::uint64_t>& planFor(StagedFile& target);
+    void build(StagedFile& target, const Entries& entries, const Reporter& reporter) const;
 
     Builder m_builder;
+    EntrySpool m_spool;
     std::vector<Plan> m_plans;
     bool m_allowMixed = false;
 };

@@ -60,7 +60,7 @@ void walkAudioFrames(mpeg::ByteSource& source, std::uint64_t size, int& delay, i
 
 EntryAudio scanEntryAudio(int fd, std::uint64_t size, std::uint64_t outputBase,
                           mpeg::SeekPoints& points, const std::string& name, std::size_t index,
-                          const FrameObserver& seen)
+                          const FrameObserver& seen, std::size_t mostRuns)
 {
     EntryAudio audio;
     MappedByteSource source(fd, size);
@@ -81,7 +81,7 @@ EntryAudio scanEntryAudio(int fd, std::uint64_t size, std::uint64_t outputBase,
             audio.runs.push_back({frame.offset, frame.length});
             // Memory must not grow with the number of runs: such a file is copied frame by
             // frame from a second scan instead.
-            if (audio.runs.size() > EntryAudio::mostRuns) {
+            if (audio.runs.size() > mostRuns) {
                 audio.fragmented = true;
                 audio.runs = {};
             }

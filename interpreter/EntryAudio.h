@@ -28,6 +28,8 @@ struct EntryAudio
     // Adjoining frames share one run. A file split into more runs than `mostRuns` keeps none:
     // its frames are found again as they are copied (`fragmented`).
     static constexpr std::size_t mostRuns = 4096;
+    // Runs kept for all the files of one join together (1 MiB), however many files it has.
+    static constexpr std::size_t mostJoinRuns = 65536;
     std::vector<ByteRun> runs;
     bool fragmented = false;
     std::uint64_t frames = 0;
@@ -56,9 +58,11 @@ using FrameObserver = std::function<void(const mpeg::Frame& frame)>;
 // Scans the file open on `fd` (`size` bytes). Each audio frame's offset, counted from
 // `outputBase` (where the file's first frame will land in the joined audio), goes to `points`.
 // Throws RunError naming `name` (source `index`) when the file cannot be read, and StopRequested
-// when a stop signal comes. `seen`, when given, is told of each audio frame.
+// when a stop signal comes. `seen`, when given, is told of each audio frame. A file of more
+// than `mostRuns` runs keeps none (`fragmented`).
 EntryAudio scanEntryAudio(int fd, std::uint64_t size, std::uint64_t outputBase,
                           mpeg::SeekPoints& points, const std::string& name, std::size_t index,
-                          const FrameObserver& seen = {});
+                          const FrameObserver& seen = {},
+                          std::size_t mostRuns = EntryAudio::mostRuns);
 
 } // namespace trackfuse::cmd

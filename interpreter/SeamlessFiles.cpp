@@ -93,19 +93,21 @@ void writeAll(int fd, const std::vector<std::uint8_t>& bytes, std::uint64_t at,
 }
 
 Scanned scan(UniqueFd fd, std::uint64_t size, std::uint64_t outputBase, mpeg::SeekPoints& points,
-             const std::string& name, std::size_t index)
+             const std::string& name, std::size_t index, std::size_t mostRuns)
 {
     Scanned scanned;
     std::array<Place, tailFrames> ring{};
     std::uint64_t count = 0;
-    scanned.audio = scanEntryAudio(fd.get(), size, outputBase, points, name, index,
-                                   [&](const mpeg::Frame& frame) {
-                                       const Place place{frame.offset, frame.length};
-                                       if (scanned.head.size() < headFrames)
-                                           scanned.head.push_back(place);
-                                       ring[count % tailFrames] = place;
-                                       ++count;
-                                   });
+    scanned.audio = scanEntryAudio(
+        fd.get(), size, outputBase, points, name, index,
+        [&](const mpeg::Frame& frame) {
+            const Place place{frame.offset, frame.length};
+            if (scanned.head.size() < headFrames)
+                scanned.head.push_back(place);
+            ring[count % tailFrames] = place;
+            ++count;
+        },
+        mostRuns);
     const std::uint64_t kept = std::min<std::uint64_t>(count, tailFrames);
     for (std::uint64_t i = count - kept; i < count; ++i)
         scanned.tail.push_back(ring[i % tailFrames]);

@@ -48,7 +48,8 @@ void writeAll(int fd, const std::vector<std::uint8_t>& bytes, std::uint64_t at,
               const StagedFile& target);
 // scanEntryAudio, remembering the first and last frames.
 Scanned scan(UniqueFd fd, std::uint64_t size, std::uint64_t outputBase, mpeg::SeekPoints& points,
-             const std::string& name, std::size_t index);
+             const std::string& name, std::size_t index,
+             std::size_t mostRuns = EntryAudio::mostRuns);
 // The quality a VBR file was made at, from its header frame; lame's -V 2 when it says none.
 int vbrQuality(int fd, std::uint64_t size);
 // The first frame's header, the header frame's if there is one; they agree.

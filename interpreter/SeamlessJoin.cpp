@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <cmath>
 #include <fcntl.h>
+#include <string_view>
 #include <sys/stat.h>
 
 namespace trackfuse::cmd {
@@ -97,7 +98,7 @@ std::uint32_t milliseconds(std::int64_t samples, int rate)
 
 } // namespace
 
-void SeamlessJoin::build(StagedFile& target, const std::vector<CleanJoin::Entry>& entries,
+void SeamlessJoin::build(StagedFile& target, const CleanJoin::Entries& entries,
                          const CleanJoin::Reporter& reporter)
 {
     if (entries.empty())
@@ -118,10 +119,13 @@ void SeamlessJoin::build(StagedFile& target, const std::vector<CleanJoin::Entry>
     Scanned previous;
     EntryConversions conversions;
     std::size_t nextProbe = 1;
+    // Runs kept for the second pass, up to a bound for the whole join; a file past it is
+    // copied as one split into very many runs.
+    std::size_t runsLeft = EntryAudio::mostJoinRuns;
 
     // First pass: every file's frames, and the junctions made again into the spool.
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        const CleanJoin::Entry& entry = entries[i];
+        const CleanJoin::Entry entry = entries[i];
         Source& source = sources[i];
         reporter.reading(entry.line);
         UniqueFd fd = openRegular(entry.name, entry.index, source.size);
@@ -143,7 +147,7 @@ void SeamlessJoin::build(StagedFile& target, const std::vector<CleanJoin::Entry>
             mpeg::SeekPoints aside(1);
             const bool other = header && !mpeg::sameStream(format, *header);
             current = scan(std::move(fd), size, audioBytes, other ? aside : points, entry.name,
-                           entry.index);
+                           entry.index, std::min(runsLeft, EntryAudio::mostRuns));
             if (i == 0) {
                 format = *current.audio.first;
                 settings.variable = !current.audio.constantBitrate;
@@ -175,7 +179,7 @@ void SeamlessJoin::build(StagedFile& target, const std::vector<CleanJoin::Entry>
             const std::uint64_t convertedSize = fileSize(converted.get());
             UniqueFd reading(::dup(converted.get()));
             current = scan(std::move(reading), convertedSize, audioBytes, points, entry.name,
-                           entry.index);
+                           entry.index, std::min(runsLeft, EntryAudio::mostRuns));
             if (!mpeg::sameStream(format, *current.audio.first))
                 throw RunError(FailReason::NotAudio, 0, entry.index, entry.name,
                                "cannot be converted to the first file's format");
@@ -188,13 +192,15 @@ void SeamlessJoin::build(StagedFile& target, const std::vector<CleanJoin::Entry>
              ++j) {
             nextProbe = j + 1;
             std::uint64_t aheadSize = 0;
-            UniqueFd ahead = openRegular(entries[j].name, entries[j].index, aheadSize);
+            const CleanJoin::Entry next = entries[j];
+            UniqueFd ahead = openRegular(next.name, next.index, aheadSize);
             const auto aheadHeader = firstHeader(ahead.get(), aheadSize);
             if (aheadHeader && !mpeg::sameStream(format, *aheadHeader))
                 conversions.start(j, std::move(ahead), scratchFile(target), settings);
         }
         const EntryAudio& audio = current.audio;
         source.runs = audio.runs;
+        runsLeft -= source.runs.size();
         source.fragmented = audio.fragmented;
         source.keepFrom = current.head.front().offset;
         source.keepTo = current.tail.back().offset + current.tail.back().length;
@@ -232,10 +238,11 @@ void SeamlessJoin::build(StagedFile& target, const std::vector<CleanJoin::Entry>
                 std::max(tailFirst, earlier.keepUntil - codec::JunctionMaker::earlierFrames);
             request.earlier.first = from;
             request.earlier.offset = earlier.offset;
+            const CleanJoin::Entry earlierEntry = entries[i - 1];
             for (std::int64_t f = from; f < earlierFrames; ++f)
                 request.earlier.frames.push_back(readBytes(
                     previous.fd.get(), previous.tail[static_cast<std::size_t>(f - tailFirst)],
-                    entries[i - 1].name, entries[i - 1].index));
+                    earlierEntry.name, earlierEntry.index));
             request.later.first = 0;
             request.later.offset = later.offset;
             const std::size_t laterCount = std::min<std::size_t>(
@@ -289,20 +296,7 @@ void SeamlessJoin::build(StagedFile& target, const std::vector<CleanJoin::Entry>
     const std::int64_t n = format.samplesPerFrame();
     const std::int64_t frames = planner->outputFrames();
     const std::int64_t played = frames * n - firstDelay - lastPadding;
-    std::vector<mp3tag::Chapter> chapters;
-    chapters.reserve(entries.size());
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        throwIfStopped();
-        reporter.reading(entries[i].line);
-        const std::int64_t begin = starts[i] - starts[0];
-        const std::int64_t end = i + 1 < entries.size() ? starts[i + 1] - starts[0] : played;
-        chapters.push_back({mp3tag::chapterTitle(entries[i].name), milliseconds(begin, rate),
-                            milliseconds(end, rate)});
-    }
     const std::uint32_t totalMs = milliseconds(played, rate);
-    const std::string tag = mp3tag::renderJoinTag(entries.front().name, chapters, totalMs);
-    if (tag.empty())
-        throw RunError(FailReason::Io, 0, 0, target.shownName(), "the tag could not be made");
 
     mpeg::FreshHeader fresh;
     fresh.like = format;
@@ -321,11 +315,28 @@ void SeamlessJoin::build(StagedFile& target, const std::vector<CleanJoin::Entry>
         throw RunError(FailReason::Output, EFBIG, 0, target.shownName(),
                        "the joined audio is too long for one MP3 header");
 
-    // Second pass: the tag, the header, and each file's frames kept with the new ones after.
-    target.appendBytes(tag.data(), tag.size());
+    // Second pass: the tag, one chapter per file, each title read as its chapter is written;
+    // the header; and each file's frames kept with the new ones after.
+    const off_t tagAt = target.size();
+    const std::string tagHeader = mp3tag::renderJoinTag(
+        entries.front().name, entries.size(), totalMs,
+        [&](std::size_t i) {
+            throwIfStopped();
+            const CleanJoin::Entry entry = entries[i];
+            reporter.reading(entry.line);
+            const std::int64_t begin = starts[i] - starts[0];
+            const std::int64_t end = i + 1 < entries.size() ? starts[i + 1] - starts[0] : played;
+            return mp3tag::Chapter{mp3tag::chapterTitle(entry.name), milliseconds(begin, rate),
+                                   milliseconds(end, rate)};
+        },
+        [&](std::string_view bytes) { target.appendBytes(bytes.data(), bytes.size()); });
+    if (tagHeader.empty())
+        throw RunError(FailReason::Io, 0, 0, target.shownName(), "the tag could not be made");
+    target.overwrite(tagAt, reinterpret_cast<const std::uint8_t*>(tagHeader.data()),
+                     tagHeader.size());
     target.appendBytes(header.data(), header.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        const CleanJoin::Entry& entry = entries[i];
+        const CleanJoin::Entry entry = entries[i];
         Source& source = sources[i];
         reporter.reading(entry.line);
         std::uint64_t size = 0;

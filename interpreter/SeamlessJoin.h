@@ -15,7 +15,7 @@ class SeamlessJoin
 {
 public:
     // A CleanJoin::Builder.
-    static void build(StagedFile& target, const std::vector<CleanJoin::Entry>& entries,
+    static void build(StagedFile& target, const CleanJoin::Entries& entries,
                       const CleanJoin::Reporter& reporter);
 };
 

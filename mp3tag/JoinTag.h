@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
-#include <vector>
+#include <string_view>
 
 namespace trackfuse::mp3tag {
 
@@ -19,9 +21,13 @@ struct Chapter
 std::string chapterTitle(const std::string& path);
 
 // The ID3v2.4 tag that opens a clean join: the first file's text frames and pictures, TLEN for
-// the whole, one CHAP per chapter under one ordered top-level CTOC. Empty when TagLib cannot
-// render it.
-std::string renderJoinTag(const std::string& firstPath, const std::vector<Chapter>& chapters,
-                          std::uint32_t totalMs);
+// the whole, one CHAP per chapter under one ordered top-level CTOC, and 1 KiB of padding.
+// It is rendered piece by piece into `write`, each chapter asked of `chapter` in turn, so that a
+// join of thousands of files never holds all of its chapters at once. The header, which counts
+// every byte after it, comes first but is known last: ten zero bytes stand in its place, and it
+// is returned, to be written over them. Empty when TagLib cannot render the tag.
+std::string renderJoinTag(const std::string& firstPath, std::size_t chapters, std::uint32_t totalMs,
+                          const std::function<Chapter(std::size_t index)>& chapter,
+                          const std::function<void(std::string_view bytes)>& write);
 
 } // namespace trackfuse::mp3tag

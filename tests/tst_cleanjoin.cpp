@@ -222,6 +222,32 @@ private Q_SLOTS:
         QVERIFY(runTool("mediainfo", {out}).out.contains("Cover"));
     }
 
+    // A long list: more names than the join holds in memory before it puts them aside. Each
+    // file keeps its place: its frames and its chapter, titled after its name, in order.
+    void manyFilesKeepTheirPlaces()
+    {
+        QVERIFY(makePart({"part.mp3", {"-b", "64"}, 0.2}, 480));
+        QDir().mkpath(path("many"));
+        constexpr int count = 3000;
+        QStringList entries;
+        for (int i = 0; i < count; ++i) {
+            entries << path(QString("many/part %1.mp3").arg(i, 4, 10, QChar('0')));
+            QVERIFY(QFile::link(path("part.mp3"), entries.last()) ||
+                    QFile::copy(path("part.mp3"), entries.last()));
+        }
+        const QString out = path("many.mp3");
+        const Run run = join(entries, out);
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        QCOMPARE(frameSums(out), frameSums(path("part.mp3")).repeated(count));
+        const Run probe = runTool("ffprobe", {"-v", "error", "-show_chapters", "-of", "json", out});
+        const QJsonArray chapters =
+            QJsonDocument::fromJson(probe.out).object().value("chapters").toArray();
+        QCOMPARE(chapters.size(), count);
+        for (int i = 0; i < count; ++i)
+            QCOMPARE(chapters[i].toObject().value("tags").toObject().value("title").toString(),
+                     QString("part %1").arg(i, 4, 10, QChar('0')));
+    }
+
     // What lame does not make: a file that is itself a plain join (an inner tag and header
     // frame), junk between frames, and APEv2 and Lyrics3 tags at the end. Only the frames stay.
     void leavesOutTagsHeadersAndJunk()

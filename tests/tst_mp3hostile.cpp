@@ -400,8 +400,9 @@ private Q_SLOTS:
 
     // Lies inside an entry: a tag header that claims more than the file holds, an unterminated
     // Lyrics3 block, a VBRI frame whose table does not fit, and the same entry split into more
-    // runs of frames than the join keeps in memory. Every frame of the entry is kept, by the
-    // clean join and by the default join's header, and nothing else is.
+    // runs of frames than the join keeps in memory, alone or with others listed with it. Every
+    // frame of the entry is kept, by the clean join and by the default join's header, and
+    // nothing else is.
     void hostileEntryKeepsItsFrames_data()
     {
         QTest::addColumn<QString>("kind");
@@ -410,15 +411,18 @@ private Q_SLOTS:
         QTest::newRow("unterminated LYRICSBEGIN, mid-entry") << "lyrics";
         QTest::newRow("VBRI frame whose table does not fit") << "vbri";
         QTest::newRow("5000 runs of two frames split by single junk bytes") << "runs";
+        QTest::newRow("17 entries of 4000 runs, more in all than the join keeps") << "many";
     }
     void hostileEntryKeepsItsFrames()
     {
         QFETCH(QString, kind);
         // No header frame, no tags: every byte is a frame. For many runs, ten seconds of them
         // repeated make one stream long enough.
-        QVERIFY(encode("bare.mp3", {"-t", "-b", "128"}, kind == "runs" ? 10 : 6, 550));
+        const bool runs = kind == "runs" || kind == "many";
+        const int copies = kind == "many" ? 17 : 1;
+        QVERIFY(encode("bare.mp3", {"-t", "-b", "128"}, runs ? 10 : 6, 550));
         QVERIFY(encode("after.mp3", {"-b", "128"}, 1, 660));
-        if (kind == "runs")
+        if (runs)
             writeFile(path("bare.mp3"), readFile(path("bare.mp3")).repeated(28));
         const QByteArray bare = readFile(path("bare.mp3"));
         const qint64 middle = frameBoundary(bare, 100);
@@ -441,7 +445,7 @@ private Q_SLOTS:
             // The stream's first four frames whole, then a junk byte after every second frame.
             hostile = bare.left(frameBoundary(bare, 4));
             qint64 from = hostile.size();
-            for (int i = 0; i < 5000; ++i) {
+            for (int i = 0; i < (copies > 1 ? 4000 : 5000); ++i) {
                 const qint64 to = frameBoundary(bare, 2, from);
                 hostile += bare.mid(from, to - from) + QByteArray(1, '\x01');
                 from = to;
@@ -449,14 +453,18 @@ private Q_SLOTS:
             hostile += bare.mid(from);
         }
         writeFile(path("hostile.mp3"), hostile);
-        const QStringList entries{path("hostile.mp3"), path("after.mp3")};
+        QStringList entries;
+        for (int i = 0; i < copies; ++i)
+            entries << path("hostile.mp3");
+        entries << path("after.mp3");
 
         const QString clean = path("hostile-clean.mp3");
         Run run = join(entries, clean, {"--mp3-clean"});
         QVERIFY2(run.exitCode == 0, run.err.constData());
-        QCOMPARE(frameSums(clean), frameSums(path("bare.mp3")) + frameSums(path("after.mp3")));
+        QCOMPARE(frameSums(clean),
+                 frameSums(path("bare.mp3")).repeated(copies) + frameSums(path("after.mp3")));
         const double parts =
-            mediainfoSeconds(path("bare.mp3")) + mediainfoSeconds(path("after.mp3"));
+            copies * mediainfoSeconds(path("bare.mp3")) + mediainfoSeconds(path("after.mp3"));
         QVERIFY2(qAbs(mediainfoSeconds(clean) - parts) <= 0.06,
                  qPrintable(QString("%1 against %2").arg(mediainfoSeconds(clean)).arg(parts)));
 
