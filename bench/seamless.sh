@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The seamless MP3 join (trackfuse-cmd --mp3-seamless):
-# 1. against `cat` (then `sync`, as trackfuse-cmd flushes before its rename) on COUNT copies of
-#    one 20 MiB lame file (100 by default, about 2 GiB), ratio of medians, alternating runs;
+# 1. against `cat` written beside its output, flushed, renamed and the folder flushed (as
+#    trackfuse-cmd does) on COUNT copies of one 20 MiB lame file (100 by default, about 2 GiB),
+#    run in turns, the median of each pair's ratio;
 #    and how many frames each junction encodes again (ffmpeg frame checksums of a join of five
 #    of the files, against the file's own);
 # 2. a mixed list, MIXED files of MINUTES minutes (10 and 10 by default), every second one at
@@ -48,13 +49,40 @@ if [[ $skip != *" cat "* ]]; then
         cp "$work/one.mp3" "${files[-1]}"
     done
     write_script "$work/seamless.mp3" "${files[@]}" >"$work/seamless.bat"
-    hyperfine --style basic --warmup 1 --runs "$runs" --export-json "$work/join.json" \
-        --command-name "trackfuse-cmd --mp3-seamless" "'$cmd' --mp3-seamless '$work/seamless.bat'" \
-        --command-name "cat" "cat '$work'/in/*.mp3 > '$work/cat.mp3' && sync '$work/cat.mp3'"
-    jq -r --arg n "$count" '
-        (.results[0].median) as $t | (.results[1].median) as $c |
-        "\($n) x 20 MiB: seamless median \($t * 1000 | floor) ms, cat median \($c * 1000 | floor) ms, ratio \(($t / $c) * 1000 | round / 1000)"' \
-        "$work/join.json" | tee -a "$work/summary"
+    # The two in turns, each pair in the other order than the last, so that both meet the same
+    # load and neither always replaces what the other has just written. cat writes beside its
+    # output, flushes, renames and flushes the folder, as trackfuse-cmd does.
+    "$cmd" --mp3-seamless "$work/seamless.bat" >/dev/null # warm-up: the sources into the cache
+    : >"$work/times"
+    for ((i = 0; i < runs; i++)); do
+        order=(seamless cat)
+        ((i % 2)) && order=(cat seamless)
+        for side in "${order[@]}"; do
+            if [ "$side" = seamless ]; then
+                /usr/bin/time -a -o "$work/times" -f "seamless %e %U %S" \
+                    "$cmd" --mp3-seamless "$work/seamless.bat" >/dev/null
+            else
+                /usr/bin/time -a -o "$work/times" -f "cat %e %U %S" bash -c \
+                    'cat "$1"/in/*.mp3 > "$1/cat.tmp" && sync "$1/cat.tmp" && mv "$1/cat.tmp" "$1/cat.mp3" && sync "$1"' \
+                    _ "$work"
+            fi
+        done
+    done
+    python3 - "$count" "$work/times" <<'PY' | tee -a "$work/summary"
+import statistics, sys
+count, path = sys.argv[1:]
+runs = {"seamless": [], "cat": []}
+for line in open(path):
+    side, wall, user, system = line.split()
+    runs[side].append((float(wall), float(user) + float(system)))
+pairs = list(zip(runs["seamless"], runs["cat"]))
+wall = statistics.median(s[0] / c[0] for s, c in pairs)
+cpu = statistics.median(s[1] for s, c in pairs)
+print(f"{count} x 20 MiB, {len(pairs)} pairs in turns: seamless median "
+      f"{statistics.median(s[0] for s, _ in pairs):.2f} s, cat+sync+mv+sync median "
+      f"{statistics.median(c[0] for _, c in pairs):.2f} s, median ratio {wall:.2f} "
+      f"(seamless processor time {cpu:.2f} s)")
+PY
     rm -rf "$work/in" "$work"/seamless.mp3 "$work"/cat.mp3
 
     # Frames made again per junction, on five copies.
