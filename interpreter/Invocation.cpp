@@ -18,8 +18,7 @@ const struct
     {"--allow-mixed", [](Invocation& i) -> bool& { return i.options.allowMixed; }},
 };
 
-// The ways of joining, of which a run takes at most one. A mode this build lacks has no flag:
-// it is refused rather than run as another.
+// The ways of joining, of which a run takes at most one.
 const struct
 {
     std::string_view name;
@@ -93,8 +92,6 @@ Invocation readInvocation(const std::vector<std::string_view>& arguments)
                                      ? "option " + quoted(argument) + " is given twice"
                                      : "options " + quoted(mode) + " and " + quoted(argument) +
                                            " cannot be used together");
-                if (!flag)
-                    return wrong("option " + quoted(argument) + " is not built in this version");
                 mode = name;
                 flag(invocation) = true;
             }
