@@ -4,6 +4,7 @@
 #include "codec/JunctionPlanner.h"
 #include "codec/LayerThreeFrame.h"
 #include "codec/Mp3Decoder.h"
+#include "codec/ReservoirLayout.h"
 #include "codec/SplicePoint.h"
 
 #include <algorithm>
@@ -15,8 +16,13 @@ namespace trackfuse::codec {
 
 namespace {
 
-// Frames made again past the planned ones, in case the carried bytes need a later cut.
-constexpr std::int64_t carryTries = 3;
+// Frames made again past the planned ones, in case the carried bytes or the window sequence
+// need a later cut.
+constexpr std::int64_t carryTries = 5;
+// Frames the cut may move back over the earlier entry's short blocks.
+constexpr std::int64_t windowMoves = 4;
+// Bitrates below a CBR stream's own that its new frames may be encoded at.
+constexpr int lowerBitrates = 3;
 // Frames at the decoder's start that may lack their reservoir or their overlap.
 constexpr std::int64_t warmUpFrames = 6;
 
@@ -51,15 +57,20 @@ std::vector<float> decodeRun(const FrameRun& run, const mpeg::FrameHeader& forma
     return out;
 }
 
+// lame's stream cut into frames; empty unless every frame is of `format`'s stream, all of its
+// own data (no reservoir), and of its bitrate when `constant`.
 std::vector<std::vector<std::uint8_t>> splitFrames(const std::vector<std::uint8_t>& bytes,
-                                                   const mpeg::FrameHeader& format)
+                                                   const mpeg::FrameHeader& format, bool constant)
 {
     std::vector<std::vector<std::uint8_t>> frames;
     std::size_t at = 0;
     while (at + 4 <= bytes.size()) {
         const auto header = mpeg::parseFrameHeader(std::span(bytes).subspan(at, 4));
         if (!header || !mpeg::sameStream(format, *header) || header->length() == 0 ||
-            at + header->length() > bytes.size())
+            at + header->length() > bytes.size() ||
+            (constant && header->bitrateKbps != format.bitrateKbps) ||
+            LayerThreeFrame(std::span(bytes).subspan(at, header->length()), *header)
+                    .mainDataBegin() != 0)
             return {};
         frames.emplace_back(bytes.begin() + static_cast<std::ptrdiff_t>(at),
                             bytes.begin() + static_cast<std::ptrdiff_t>(at + header->length()));
@@ -112,105 +123,133 @@ bool JunctionMaker::make(const JunctionRequest& request, Junction& junction)
     const mpeg::FrameHeader& format = request.format;
     const std::int64_t n = format.samplesPerFrame();
     const int channels = format.channels();
-    const std::int64_t s0 = request.newFrom;
-    const std::int64_t s1 = request.later.offset + request.keepFrom;
-    const std::int64_t shift = request.laterStart - request.earlierEnd;
-    // lame's first frames hold its start-up; the ones used begin this many frames in.
-    const std::int64_t skipFrames = (2304 + n - 1) / n;
-    // lame's input sample 0 plays at this output position (its delay 576 plus the decoder's).
-    const std::int64_t inputAt = (s0 - skipFrames) * n + 576 + JunctionPlanner::decoderDelay;
-    const std::int64_t base = inputAt - 1152;
-    const std::int64_t end = (s1 + carryTries + 2) * n + 1152;
-
     const FrameRun& earlier = request.earlier;
     const FrameRun& later = request.later;
+
     const std::int64_t earlierFrom = (earlier.offset + earlier.first) * n;
-    if (earlier.first > 0 && earlierFrom + warmUpFrames * n > base)
-        return false;
     const std::int64_t laterFrom = later.offset * n;
     const std::int64_t laterUntil = laterFrom + static_cast<std::int64_t>(later.frames.size()) * n;
-    if (later.first != 0 || laterUntil < end + std::abs(shift) + 1152)
+    if (later.first != 0)
         return false;
-    if (base < earlierFrom)
-        return false;
-
     const std::vector<float> a = decodeRun(earlier, format);
     const std::vector<float> b = decodeRun(later, format);
     const std::int64_t earlierUntil = earlierFrom + static_cast<std::int64_t>(a.size()) / channels;
     if (request.earlierEnd > earlierUntil)
         return false;
+    const std::int64_t s1 = request.later.offset + request.keepFrom;
+    const std::int64_t shift = request.laterStart - request.earlierEnd;
 
-    // The two entries' music back to back: the earlier one to its end, the later one from
-    // its start, in the earlier one's positions.
-    std::vector<float> joined(
-        static_cast<std::size_t>((end + std::abs(shift) + 1152 - base) * channels));
-    const std::int64_t length = static_cast<std::int64_t>(joined.size()) / channels;
-    for (std::int64_t i = 0; i < length; ++i) {
-        const std::int64_t t = base + i;
-        const float* from = nullptr;
-        if (t < request.earlierEnd)
-            from = &a[static_cast<std::size_t>((t - earlierFrom) * channels)];
-        else if (t + shift < laterUntil)
-            from = &b[static_cast<std::size_t>((t + shift - laterFrom) * channels)];
-        if (from)
-            std::copy_n(from, channels, joined.begin() + i * channels);
-    }
-    EdgeRepair::apply(joined, channels, request.earlierEnd - base);
-    std::int64_t spliceAt = 0;
-    if (shift != 0) {
-        const std::int64_t lo = s0 * n + 576 + SplicePoint::window;
-        const std::int64_t hi = s1 * n - 576 - SplicePoint::window;
-        if (lo >= hi)
+    // Makes the junction with its first new frame at s0, in long or in short blocks only.
+    auto attempt = [&](std::int64_t s0, bool shortBlocks) {
+        // lame's first frames hold its start-up; the ones used begin this many frames in.
+        const std::int64_t skipFrames = (2304 + n - 1) / n;
+        // lame's input sample 0 plays at this output position (its delay 576 plus the
+        // decoder's).
+        const std::int64_t inputAt = (s0 - skipFrames) * n + 576 + JunctionPlanner::decoderDelay;
+        const std::int64_t base = inputAt - 1152;
+        const std::int64_t end = (s1 + carryTries + 2) * n + 1152;
+        if ((earlier.first > 0 && earlierFrom + warmUpFrames * n > base) ||
+            laterUntil < end + std::abs(shift) + 1152 || base < earlierFrom)
             return false;
-        spliceAt = SplicePoint::find(joined, channels, lo - base, hi - base, shift) + base;
-        joined = SplicePoint::apply(joined, channels, spliceAt - base, shift);
-    }
 
-    Mp3Encoder encoder(request.encoder);
-    std::vector<std::uint8_t> encoded;
-    const std::int64_t offsetIn = inputAt - base;
-    if (!encoder.valid() ||
-        !encoder.encode(joined.data() + offsetIn * channels,
-                        static_cast<std::size_t>(end - inputAt), encoded) ||
-        !encoder.finish(encoded))
+        // The two entries' music back to back: the earlier one to its end, the later one from
+        // its start, in the earlier one's positions.
+        std::vector<float> joined(
+            static_cast<std::size_t>((end + std::abs(shift) + 1152 - base) * channels));
+        const std::int64_t length = static_cast<std::int64_t>(joined.size()) / channels;
+        for (std::int64_t i = 0; i < length; ++i) {
+            const std::int64_t t = base + i;
+            const float* from = nullptr;
+            if (t < request.earlierEnd)
+                from = &a[static_cast<std::size_t>((t - earlierFrom) * channels)];
+            else if (t + shift < laterUntil)
+                from = &b[static_cast<std::size_t>((t + shift - laterFrom) * channels)];
+            if (from)
+                std::copy_n(from, channels, joined.begin() + i * channels);
+        }
+        EdgeRepair::apply(joined, channels, request.earlierEnd - base);
+        std::int64_t spliceAt = 0;
+        if (shift != 0) {
+            const std::int64_t lo = s0 * n + 576 + SplicePoint::window;
+            const std::int64_t hi = s1 * n - 576 - SplicePoint::window;
+            if (lo >= hi)
+                return false;
+            spliceAt = SplicePoint::find(joined, channels, lo - base, hi - base, shift) + base;
+            joined = SplicePoint::apply(joined, channels, spliceAt - base, shift);
+        }
+
+        // A CBR stream stays CBR: its new frames are written at its bitrate, so where the
+        // carried bytes need room the stretch is encoded at a lower one inside frames of that
+        // size.
+        const bool constant = !request.encoder.variable;
+        const int outputIndex = mpeg::bitrateIndex(format, request.encoder.kbps);
+        const int lowestIndex = constant ? std::max(1, outputIndex - lowerBitrates) : outputIndex;
+        const std::int64_t offsetIn = inputAt - base;
+        for (int index = outputIndex; index >= lowestIndex; --index) {
+            EncoderSettings settings = request.encoder;
+            settings.blocks = shortBlocks ? Blocks::ShortOnly : Blocks::LongOnly;
+            if (constant)
+                settings.kbps = mpeg::bitrateForIndex(format, index);
+            Mp3Encoder encoder(settings);
+            std::vector<std::uint8_t> encoded;
+            if (!encoder.valid() ||
+                !encoder.encode(joined.data() + offsetIn * channels,
+                                static_cast<std::size_t>(end - inputAt), encoded) ||
+                !encoder.finish(encoded))
+                return false;
+            mpeg::FrameHeader made = format;
+            made.bitrateKbps = settings.kbps;
+            const auto frames = splitFrames(encoded, made, constant);
+            const std::int64_t available = static_cast<std::int64_t>(frames.size()) - skipFrames;
+            for (std::int64_t keepFrom = request.keepFrom;
+                 keepFrom <= request.keepFrom + carryTries; ++keepFrom) {
+                const std::int64_t count = later.offset + keepFrom - s0;
+                if (count < 1 || count > available ||
+                    keepFrom + 4 > static_cast<std::int64_t>(later.frames.size()))
+                    break;
+                // The first kept frame must continue the new frames' windows.
+                const auto& first = later.frames[static_cast<std::size_t>(keepFrom)];
+                const auto firstHeader = mpeg::parseFrameHeader(first);
+                if (!firstHeader || !LayerThreeFrame(first, *firstHeader).follows(0, shortBlocks))
+                    continue;
+                const auto carried = carriedBytes(later, format, keepFrom);
+                if (!carried)
+                    continue;
+                const std::vector<std::vector<std::uint8_t>> stretch(
+                    frames.begin() + skipFrames, frames.begin() + skipFrames + count);
+                std::vector<std::uint8_t> bytes =
+                    ReservoirLayout::lay(stretch, *carried, format, constant);
+                if (bytes.empty())
+                    continue;
+                junction.bytes = std::move(bytes);
+                junction.frames = count;
+                junction.newFrom = s0;
+                junction.keepFrom = keepFrom;
+                junction.spliceAt = spliceAt;
+                junction.shift = shift;
+                return true;
+            }
+        }
         return false;
-    const auto made = splitFrames(encoded, format);
-    const std::int64_t available = static_cast<std::int64_t>(made.size()) - skipFrames;
-    for (std::int64_t i = 0; i < available; ++i) {
-        const auto& frame = made[static_cast<std::size_t>(skipFrames + i)];
-        const auto header = mpeg::parseFrameHeader(frame);
-        if (!header || LayerThreeFrame(frame, *header).mainDataBegin() != 0)
-            return false;
-    }
+    };
 
-    for (std::int64_t keepFrom = request.keepFrom; keepFrom <= request.keepFrom + carryTries;
-         ++keepFrom) {
-        const std::int64_t count = later.offset + keepFrom - s0;
-        if (count < 1 || count > available ||
-            keepFrom + 4 > static_cast<std::int64_t>(later.frames.size()))
-            break;
-        const auto carried = carriedBytes(later, format, keepFrom);
-        if (!carried)
-            continue;
-        const auto& lastMade = made[static_cast<std::size_t>(skipFrames + count - 1)];
-        std::vector<std::uint8_t> last = lastMade;
-        if (!carried->empty()) {
-            const auto header = mpeg::parseFrameHeader(lastMade);
-            last = LayerThreeFrame(lastMade, *header).withCarriedBytes(*carried);
-            if (last.empty())
-                continue;
+    // The new frames' windows must continue the earlier entry's last kept frame: long blocks
+    // after a long or stop block, short ones after a start or short block. Where neither
+    // suits every channel, or no later frame suits, the cut moves back a frame.
+    for (std::int64_t s0 = request.newFrom;
+         s0 > request.newFromAtLeast && s0 >= request.newFrom - windowMoves; --s0) {
+        const std::int64_t index = s0 - 1 - earlier.offset - earlier.first;
+        if (index < 0 || index >= static_cast<std::int64_t>(earlier.frames.size()))
+            return false;
+        const auto& frame = earlier.frames[static_cast<std::size_t>(index)];
+        const auto header = mpeg::parseFrameHeader(frame);
+        const LayerThreeFrame layer(frame, header ? *header : format);
+        if (!layer.valid())
+            return false;
+        for (const bool shortBlocks : {false, true}) {
+            if (layer.precedes(layer.granules() - 1, shortBlocks) && attempt(s0, shortBlocks))
+                return true;
         }
-        junction.bytes.clear();
-        for (std::int64_t i = 0; i + 1 < count; ++i) {
-            const auto& frame = made[static_cast<std::size_t>(skipFrames + i)];
-            junction.bytes.insert(junction.bytes.end(), frame.begin(), frame.end());
-        }
-        junction.bytes.insert(junction.bytes.end(), last.begin(), last.end());
-        junction.frames = count;
-        junction.keepFrom = keepFrom;
-        junction.spliceAt = spliceAt;
-        junction.shift = shift;
-        return true;
     }
     return false;
 }

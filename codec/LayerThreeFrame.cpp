@@ -33,6 +33,18 @@ bool lowSampling(const mpeg::FrameHeader& header)
     return header.version != mpeg::Version::Mpeg1;
 }
 
+// A granule's window switching fields (22 bits whichever way the flag goes): its block type.
+int readWindow(BitReader& bits)
+{
+    if (bits.read(1) == 0) {
+        bits.skip(15 + 4 + 3); // table selects, region counts
+        return 0;
+    }
+    const int type = static_cast<int>(bits.read(2));
+    bits.skip(1 + 10 + 9); // mixed block flag, table selects, subblock gains
+    return type;
+}
+
 } // namespace
 
 LayerThreeFrame::LayerThreeFrame(std::span<const std::uint8_t> frame,
@@ -53,18 +65,24 @@ LayerThreeFrame::LayerThreeFrame(std::span<const std::uint8_t> frame,
     if (lowSampling(header)) {
         m_mainDataBegin = static_cast<int>(bits.read(8));
         bits.skip(channels == 1 ? 1 : 2);
+        m_granules = 1;
         for (int ch = 0; ch < channels; ++ch) {
             dataBits += bits.read(12);
-            bits.skip(51);
+            bits.skip(9 + 8 + 9);
+            m_blockTypes[0][ch] = readWindow(bits);
+            bits.skip(2);
         }
     } else {
         m_mainDataBegin = static_cast<int>(bits.read(9));
         bits.skip(channels == 1 ? 5 : 3);
         bits.skip(4 * static_cast<std::size_t>(channels));
+        m_granules = 2;
         for (int granule = 0; granule < 2; ++granule) {
             for (int ch = 0; ch < channels; ++ch) {
                 dataBits += bits.read(12);
-                bits.skip(47);
+                bits.skip(9 + 8 + 4);
+                m_blockTypes[granule][ch] = readWindow(bits);
+                bits.skip(3);
             }
         }
     }
@@ -72,32 +90,24 @@ LayerThreeFrame::LayerThreeFrame(std::span<const std::uint8_t> frame,
     m_valid = true;
 }
 
-std::vector<std::uint8_t>
-LayerThreeFrame::withCarriedBytes(std::span<const std::uint8_t> carried) const
+bool LayerThreeFrame::follows(int granule, bool shortBlocks) const
 {
-    if (!m_valid || m_header.crc || m_mainDataBegin != 0 ||
-        m_frame.size() < m_mainDataStart + m_mainDataBytes)
-        return {};
-    const std::size_t needed = m_mainDataStart + m_mainDataBytes + carried.size();
-    mpeg::FrameHeader header = m_header;
-    header.padding = false;
-    for (int index = std::max(1, mpeg::bitrateIndex(m_header, m_header.bitrateKbps)); index <= 14;
-         ++index) {
-        header.bitrateKbps = mpeg::bitrateForIndex(header, index);
-        const std::size_t length = header.length();
-        if (length < needed)
-            continue;
-        std::vector<std::uint8_t> frame(length, 0);
-        const std::uint32_t word = mpeg::encodeFrameHeader(header);
-        frame[0] = static_cast<std::uint8_t>(word >> 24);
-        frame[1] = static_cast<std::uint8_t>(word >> 16);
-        frame[2] = static_cast<std::uint8_t>(word >> 8);
-        frame[3] = static_cast<std::uint8_t>(word);
-        std::copy_n(m_frame.begin() + 4, m_mainDataStart - 4 + m_mainDataBytes, frame.begin() + 4);
-        std::copy(carried.begin(), carried.end(), frame.end() - carried.size());
-        return frame;
+    for (int ch = 0; ch < m_header.channels(); ++ch) {
+        const int type = m_blockTypes[granule][ch];
+        if (shortBlocks ? type != 2 && type != 3 : type != 0 && type != 1)
+            return false;
     }
-    return {};
+    return true;
+}
+
+bool LayerThreeFrame::precedes(int granule, bool shortBlocks) const
+{
+    for (int ch = 0; ch < m_header.channels(); ++ch) {
+        const int type = m_blockTypes[granule][ch];
+        if (shortBlocks ? type != 1 && type != 2 : type != 0 && type != 3)
+            return false;
+    }
+    return true;
 }
 
 } // namespace trackfuse::codec

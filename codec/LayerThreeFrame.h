@@ -24,12 +24,15 @@ public:
     std::size_t mainDataBytes() const { return m_mainDataBytes; }
     // Where the main-data area starts: after the header, the CRC and the side information.
     std::size_t mainDataStart() const { return m_mainDataStart; }
-
-    // A frame whose data is all its own (main_data_begin 0) made again at the smallest bitrate
-    // that holds its data and then `carried` at the very end of its main-data area, where the
-    // frame after it can reach them. Empty when no bitrate is large enough, or the frame has
-    // a CRC or leans on the reservoir.
-    std::vector<std::uint8_t> withCarriedBytes(std::span<const std::uint8_t> carried) const;
+    // Granules in the frame (2 in MPEG-1, 1 in MPEG-2 and 2.5), and the window of each
+    // granule and channel: 0 long, 1 start, 2 short, 3 stop.
+    int granules() const { return m_granules; }
+    int blockType(int granule, int channel) const { return m_blockTypes[granule][channel]; }
+    // Whether the granule, in every channel, may follow a run of short blocks (short or stop)
+    // or of long ones (long or start); and whether it may precede one (start or short; long or
+    // stop).
+    bool follows(int granule, bool shortBlocks) const;
+    bool precedes(int granule, bool shortBlocks) const;
 
 private:
     std::span<const std::uint8_t> m_frame;
@@ -38,6 +41,8 @@ private:
     int m_mainDataBegin = 0;
     std::size_t m_mainDataBytes = 0;
     std::size_t m_mainDataStart = 0;
+    int m_granules = 0;
+    int m_blockTypes[2][2] = {};
 };
 
 } // namespace trackfuse::codec

@@ -33,6 +33,10 @@ Mp3Encoder::Mp3Encoder(const EncoderSettings& settings)
         lame_set_brate(lame, settings.kbps);
     }
     lame_set_disable_reservoir(lame, settings.reservoir ? 0 : 1);
+    if (settings.blocks == Blocks::LongOnly)
+        lame_set_no_short_blocks(lame, 1);
+    else if (settings.blocks == Blocks::ShortOnly)
+        lame_set_force_short_blocks(lame, 1);
     lame_set_bWriteVbrTag(lame, settings.infoFrame ? 1 : 0);
     lame_set_write_id3tag_automatic(lame, 0);
     // lame prints to standard error unless told otherwise.

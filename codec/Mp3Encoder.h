@@ -6,6 +6,13 @@
 
 namespace trackfuse::codec {
 
+enum class Blocks
+{
+    Any,
+    LongOnly,
+    ShortOnly,
+};
+
 // What an encoder is to write: one Layer III stream format and how to spend bits on it.
 struct EncoderSettings
 {
@@ -16,6 +23,8 @@ struct EncoderSettings
     int quality = 2; // VBR 0 (best) to 9
     // Off for frames that must stand alone: each frame then holds all of its own audio data.
     bool reservoir = true;
+    // Frames set between others may be held to one kind of window, to continue theirs.
+    Blocks blocks = Blocks::Any;
     // A Xing/Info header frame with a LAME tag opens the stream (see lameTagFrame()).
     bool infoFrame = false;
 };

@@ -228,6 +228,7 @@ void SeamlessJoin::build(StagedFile& target, const CleanJoin::Entries& entries,
             request.encoder.reservoir = false;
             request.encoder.infoFrame = false;
             request.newFrom = earlier.offset + earlier.keepUntil;
+            request.newFromAtLeast = earlier.offset + earlier.keepFrom + 1;
             request.keepFrom = later.keepFrom;
             request.earlierEnd = earlier.musicEnd;
             request.laterStart = later.musicStart;
@@ -256,6 +257,7 @@ void SeamlessJoin::build(StagedFile& target, const CleanJoin::Entries& entries,
                        codec::JunctionMaker::make(request, junction) &&
                        static_cast<std::size_t>(junction.keepFrom) < current.head.size();
             if (seamless) {
+                earlier.keepUntil = junction.newFrom - earlier.offset;
                 later.keepFrom = junction.keepFrom;
                 if (!spool.valid())
                     spool = scratchFile(target);
