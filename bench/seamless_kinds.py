@@ -11,7 +11,7 @@ decoded alone, its delay and padding trimmed, the parts put end to end):
   level  the quietest 256 samples near the junction over their floor, 0.7 of the recording's
          quietest there or 0.8 of the gapless player's where lower (1 or more holds)
   step   the largest step between samples near the junction over its ceiling, 1.5 times the
-         recording's or the gapless player's where higher (1 or less holds)
+         recording's or the gapless player's where higher, at least 64 (1 or less holds)
 and per join: the largest difference between ffmpeg's and mpg123's samples, and the number of
 broken window sequences (block types) in the join's frames.
 
@@ -30,6 +30,9 @@ ENCODINGS = {  # name: rate, channels, lame switches
     "b128mono": (44100, 1, ["-m", "m", "-b", "128"]),
 }
 NEAR = 1500  # samples either side of a junction that are looked at
+# Steps this small (-54 dBFS) pass whatever the recording does: in digital silence, 1.5 times
+# nothing would fail any codec's own noise.
+QUIET_STEP = 64
 
 
 def frame_samples(rate):
@@ -262,19 +265,22 @@ def run(cmd, kind, encoding, work):
     rows = []
     for c in cuts:
         place = placement(a, uncut, c, frame)
-        level_rec = quietest(uncut, c)
-        level_gap = quietest(gapless, c)
+        # The later part plays `place` samples off its place (within half a frame, by
+        # design), so the recording is looked at both where it is and as placed.
+        level_rec = min(quietest(uncut, c), quietest(uncut, c - place))
+        level_gap = min(quietest(gapless, c), quietest(gapless, c - place))
         level_out = quietest(a, c)
         floor = min(0.7 * level_rec, 0.8 * level_gap)
-        step_rec = largest_step(uncut, c)
-        step_gap = largest_step(gapless, c)
+        step_rec = max(largest_step(uncut, c), largest_step(uncut, c - place))
+        step_gap = max(largest_step(gapless, c), largest_step(gapless, c - place))
         step_out = largest_step(a, c)
-        ceiling = max(1.5 * step_rec, step_gap)
+        ceiling = max(1.5 * step_rec, step_gap, QUIET_STEP)
         rows.append({
             "made": abs(place) <= frame // 2,
             "level": level_out / floor if floor > 30 else 1.0,
             "step": step_out / max(1, ceiling),
             "place": place,
+            "detail": f"{level_out:.0f}/{floor:.0f} {step_out}/{ceiling:.0f}",
         })
     return {"rows": rows, "agree": agree, "broken": broken_sequences(out),
             "stderr": done.stderr.strip()}, None
@@ -307,6 +313,8 @@ def main():
                   result["agree"] <= 2 and result["broken"] == 0)
             failed = failed or not ok
             places = " ".join(f"{r['place']:+d}" for r in rows)
+            if not ok:
+                places += " | " + ", ".join(r["detail"] for r in rows)
             print(f"{kind:8} {encoding:9} {made}/{len(rows)}  {level:11.2f}  {step:10.2f}  "
                   f"{result['agree']:13d}  {result['broken']:6d}  {'' if ok else 'MISS'}"
                   f"  [{places}]", flush=True)

@@ -87,12 +87,37 @@ void EdgeRepair::apply(std::vector<float>& signal, int channels, std::ptrdiff_t 
         }
         const std::vector<double> forward = extend(earlier, length);
         const std::vector<double> backward = extend(later, length);
+        std::vector<double> repaired(static_cast<std::size_t>(length));
         for (std::ptrdiff_t i = 0; i < length; ++i) {
             const double g = 0.5 - 0.5 * std::cos(M_PI * (double(i) + 0.5) / double(length));
-            at(from + i) =
-                static_cast<float>((1 - g) * forward[static_cast<std::size_t>(i)] +
-                                   g * backward[static_cast<std::size_t>(length - 1 - i)]);
+            repaired[static_cast<std::size_t>(i)] =
+                (1 - g) * forward[static_cast<std::size_t>(i)] +
+                g * backward[static_cast<std::size_t>(length - 1 - i)];
         }
+        // Sound that does not repeat itself (noise, consonants, drum hits) is not predicted:
+        // the predictions fade and leave a hole. The repair is kept only where it holds the
+        // level of the music around it and steps no more than the edges it replaces.
+        double around = 0;
+        for (std::ptrdiff_t i = 0; i < levelSpan; ++i)
+            around += std::pow(at(from - levelSpan + i), 2) + std::pow(at(to + i), 2);
+        around = std::sqrt(around / double(2 * levelSpan));
+        double level = 0;
+        double step =
+            std::abs(repaired.front() - at(from - 1)) + std::abs(at(to) - repaired.back());
+        double ownStep = std::abs(at(from) - at(from - 1)) + std::abs(at(to) - at(to - 1));
+        for (std::ptrdiff_t i = 0; i < length; ++i) {
+            level += std::pow(repaired[static_cast<std::size_t>(i)], 2);
+            if (i > 0) {
+                step = std::max(step, std::abs(repaired[static_cast<std::size_t>(i)] -
+                                               repaired[static_cast<std::size_t>(i - 1)]));
+                ownStep = std::max(ownStep, double(std::abs(at(from + i) - at(from + i - 1))));
+            }
+        }
+        level = std::sqrt(level / double(length));
+        if (level < keptLevel * around || step > ownStep)
+            continue;
+        for (std::ptrdiff_t i = 0; i < length; ++i)
+            at(from + i) = static_cast<float>(repaired[static_cast<std::size_t>(i)]);
     }
 }
 

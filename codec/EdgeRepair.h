@@ -9,7 +9,8 @@ namespace trackfuse::codec {
 // few dozen samples at each end; joined back to back those two damaged edges make a small
 // click. This replaces them: the earlier side's waveform is predicted forward and the later
 // side's backward (linear prediction from the clean music on each side), and the two
-// predictions are cross-faded across the damaged stretch.
+// predictions are cross-faded across the damaged stretch. Where the predictions lose the
+// music's level or step more than the damaged edges do, the edges are left as they are.
 class EdgeRepair
 {
 public:
@@ -18,6 +19,9 @@ public:
     static constexpr std::ptrdiff_t after = 128;
     // Samples each prediction learns from.
     static constexpr std::ptrdiff_t history = 1024;
+    // Samples on each side whose level the repair must hold, and how much of it.
+    static constexpr std::ptrdiff_t levelSpan = 256;
+    static constexpr double keptLevel = 0.8;
 
     // `signal` is interleaved with `channels`; the earlier music ends at sample `junction`.
     // Does nothing when there is not enough clean music on either side.

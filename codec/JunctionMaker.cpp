@@ -57,6 +57,12 @@ std::vector<float> decodeRun(const FrameRun& run, const mpeg::FrameHeader& forma
     return out;
 }
 
+LayerThreeFrame layerOf(std::span<const std::uint8_t> frame, const mpeg::FrameHeader& format)
+{
+    const auto header = mpeg::parseFrameHeader(frame);
+    return LayerThreeFrame(frame, header ? *header : format);
+}
+
 // lame's stream cut into frames; empty unless every frame is of `format`'s stream, all of its
 // own data (no reservoir), and of its bitrate when `constant`.
 std::vector<std::vector<std::uint8_t>> splitFrames(const std::vector<std::uint8_t>& bytes,
@@ -139,8 +145,9 @@ bool JunctionMaker::make(const JunctionRequest& request, Junction& junction)
     const std::int64_t s1 = request.later.offset + request.keepFrom;
     const std::int64_t shift = request.laterStart - request.earlierEnd;
 
-    // Makes the junction with its first new frame at s0, in long or in short blocks only.
-    auto attempt = [&](std::int64_t s0, bool shortBlocks) {
+    // Makes the junction with its first new frame at s0 after the earlier entry's frame
+    // `before`, its windows as lame chooses them or held to one kind.
+    auto attempt = [&](std::int64_t s0, const LayerThreeFrame& before, Blocks blocks) {
         // lame's first frames hold its start-up; the ones used begin this many frames in.
         const std::int64_t skipFrames = (2304 + n - 1) / n;
         // lame's input sample 0 plays at this output position (its delay 576 plus the
@@ -187,7 +194,7 @@ bool JunctionMaker::make(const JunctionRequest& request, Junction& junction)
         const std::int64_t offsetIn = inputAt - base;
         for (int index = outputIndex; index >= lowestIndex; --index) {
             EncoderSettings settings = request.encoder;
-            settings.blocks = shortBlocks ? Blocks::ShortOnly : Blocks::LongOnly;
+            settings.blocks = blocks;
             if (constant)
                 settings.kbps = mpeg::bitrateForIndex(format, index);
             Mp3Encoder encoder(settings);
@@ -201,6 +208,8 @@ bool JunctionMaker::make(const JunctionRequest& request, Junction& junction)
             made.bitrateKbps = settings.kbps;
             const auto frames = splitFrames(encoded, made, constant);
             const std::int64_t available = static_cast<std::int64_t>(frames.size()) - skipFrames;
+            if (available < 1 || !before.leadsInto(layerOf(frames[skipFrames], format)))
+                return false;
             for (std::int64_t keepFrom = request.keepFrom;
                  keepFrom <= request.keepFrom + carryTries; ++keepFrom) {
                 const std::int64_t count = later.offset + keepFrom - s0;
@@ -208,9 +217,9 @@ bool JunctionMaker::make(const JunctionRequest& request, Junction& junction)
                     keepFrom + 4 > static_cast<std::int64_t>(later.frames.size()))
                     break;
                 // The first kept frame must continue the new frames' windows.
-                const auto& first = later.frames[static_cast<std::size_t>(keepFrom)];
-                const auto firstHeader = mpeg::parseFrameHeader(first);
-                if (!firstHeader || !LayerThreeFrame(first, *firstHeader).follows(0, shortBlocks))
+                if (!layerOf(frames[skipFrames + count - 1], format)
+                         .leadsInto(
+                             layerOf(later.frames[static_cast<std::size_t>(keepFrom)], format)))
                     continue;
                 const auto carried = carriedBytes(later, format, keepFrom);
                 if (!carried)
@@ -241,15 +250,16 @@ bool JunctionMaker::make(const JunctionRequest& request, Junction& junction)
         const std::int64_t index = s0 - 1 - earlier.offset - earlier.first;
         if (index < 0 || index >= static_cast<std::int64_t>(earlier.frames.size()))
             return false;
-        const auto& frame = earlier.frames[static_cast<std::size_t>(index)];
-        const auto header = mpeg::parseFrameHeader(frame);
-        const LayerThreeFrame layer(frame, header ? *header : format);
+        const LayerThreeFrame layer =
+            layerOf(earlier.frames[static_cast<std::size_t>(index)], format);
         if (!layer.valid())
             return false;
-        for (const bool shortBlocks : {false, true}) {
-            if (layer.precedes(layer.granules() - 1, shortBlocks) && attempt(s0, shortBlocks))
-                return true;
-        }
+        // lame's own choice of windows first; where it does not fit between the kept frames,
+        // long or short blocks only, as the earlier frame allows.
+        if (attempt(s0, layer, Blocks::Any) ||
+            (layer.precedes(layer.granules() - 1, false) && attempt(s0, layer, Blocks::LongOnly)) ||
+            (layer.precedes(layer.granules() - 1, true) && attempt(s0, layer, Blocks::ShortOnly)))
+            return true;
     }
     return false;
 }

@@ -90,11 +90,16 @@ LayerThreeFrame::LayerThreeFrame(std::span<const std::uint8_t> frame,
     m_valid = true;
 }
 
-bool LayerThreeFrame::follows(int granule, bool shortBlocks) const
+bool LayerThreeFrame::leadsInto(const LayerThreeFrame& next) const
 {
+    // Rows: a granule's block type; bits: the types that may follow it.
+    constexpr unsigned allowed[4] = {0b0011, 0b0100, 0b1100, 0b0011};
+    if (!m_valid || !next.m_valid || m_header.channels() != next.m_header.channels())
+        return false;
     for (int ch = 0; ch < m_header.channels(); ++ch) {
-        const int type = m_blockTypes[granule][ch];
-        if (shortBlocks ? type != 2 && type != 3 : type != 0 && type != 1)
+        const int before = m_blockTypes[m_granules - 1][ch];
+        const int after = next.m_blockTypes[0][ch];
+        if (!(allowed[before] >> after & 1u))
             return false;
     }
     return true;

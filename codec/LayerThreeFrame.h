@@ -28,11 +28,13 @@ public:
     // granule and channel: 0 long, 1 start, 2 short, 3 stop.
     int granules() const { return m_granules; }
     int blockType(int granule, int channel) const { return m_blockTypes[granule][channel]; }
-    // Whether the granule, in every channel, may follow a run of short blocks (short or stop)
-    // or of long ones (long or start); and whether it may precede one (start or short; long or
-    // stop).
-    bool follows(int granule, bool shortBlocks) const;
+    // Whether the granule, in every channel, may precede a run of short blocks (start or
+    // short) or of long ones (long or stop).
     bool precedes(int granule, bool shortBlocks) const;
+    // Whether `next` may follow this frame: each channel's windows go on as encoders write
+    // them (long to long or start, start to short, short to short or stop, stop to long or
+    // start), so that the transforms of the two overlap into one.
+    bool leadsInto(const LayerThreeFrame& next) const;
 
 private:
     std::span<const std::uint8_t> m_frame;

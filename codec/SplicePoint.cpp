@@ -1,6 +1,7 @@
 #include "codec/SplicePoint.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace trackfuse::codec {
@@ -13,17 +14,16 @@ double mismatch(const std::vector<float>& signal, std::ptrdiff_t c, std::ptrdiff
                 std::ptrdiff_t shift, std::ptrdiff_t stride)
 {
     double difference = 0;
-    double energy = 1e-9;
     for (std::ptrdiff_t w = -SplicePoint::window; w < SplicePoint::window; w += stride) {
         for (std::ptrdiff_t ch = 0; ch < c; ++ch) {
             const double here = signal[static_cast<std::size_t>((x + w) * c + ch)];
             const double there = signal[static_cast<std::size_t>((x + w - shift) * c + ch)];
             difference += (here - there) * (here - there);
-            energy += here * here + there * there;
         }
     }
-    // Relative, so a quiet place is not chosen for its quiet alone.
-    return difference / energy;
+    // What a listener hears of the jump is the difference itself: where the sound repeats, it
+    // is small anywhere; where it does not (noise, speech), it is smallest where it is quiet.
+    return difference;
 }
 
 } // namespace
@@ -62,15 +62,42 @@ std::vector<float> SplicePoint::apply(const std::vector<float>& signal, int chan
     std::vector<float> out = signal;
     const std::ptrdiff_t c = channels;
     const auto frames = static_cast<std::ptrdiff_t>(signal.size()) / c;
+    // How alike the two sides of the fade are decides its shape: where they are alike the
+    // gains add to one; where they are unlike (noise, consonants) their powers do, or the
+    // fade would dip by up to 3 dB.
+    double cross = 0;
+    double here = 1e-12;
+    double there = 1e-12;
+    for (std::ptrdiff_t i = std::max<std::ptrdiff_t>(x - window, shift); i < x; ++i) {
+        if (i - shift >= frames || i >= frames)
+            break;
+        for (std::ptrdiff_t ch = 0; ch < c; ++ch) {
+            const double a = signal[static_cast<std::size_t>(i * c + ch)];
+            const double b = signal[static_cast<std::size_t>((i - shift) * c + ch)];
+            cross += a * b;
+            here += a * a;
+            there += b * b;
+        }
+    }
+    const double alike = std::clamp(cross / std::sqrt(here * there), 0.0, 1.0);
     for (std::ptrdiff_t i = x - window; i < frames; ++i) {
         const std::ptrdiff_t source = i - shift;
         if (i < 0 || source < 0 || source >= frames)
             continue;
-        const double gain = i >= x ? 1.0 : double(i - (x - window)) / double(window);
+        double into = 1.0;
+        double from = 0.0;
+        if (i < x) {
+            const double t = double(i - (x - window)) / double(window);
+            into = 0.5 - 0.5 * std::cos(M_PI * t);
+            from = 1.0 - into;
+            const double power = into * into + from * from + 2 * alike * into * from;
+            into /= std::sqrt(power);
+            from /= std::sqrt(power);
+        }
         for (std::ptrdiff_t ch = 0; ch < c; ++ch) {
             const auto at = static_cast<std::size_t>(i * c + ch);
-            out[at] = static_cast<float>((1 - gain) * signal[at] +
-                                         gain * signal[static_cast<std::size_t>(source * c + ch)]);
+            out[at] = static_cast<float>(from * signal[at] +
+                                         into * signal[static_cast<std::size_t>(source * c + ch)]);
         }
     }
     return out;
