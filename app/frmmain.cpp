@@ -286,8 +286,11 @@ void frmmain::connectMergeWatcher()
             });
     connect(watcher, &merge::MergeWatcher::Succeeded, this,
             [this](int files, const QString& outputName, qint64 size) {
-                const QString text =
+                QString text =
                     merge::mergedText(files, outputName, size, Merger.Watcher.outputLength());
+                if (const int gaps = Merger.Watcher.gapsKept())
+                    text += QStringLiteral(". ") + merge::gapsText(gaps, Merger.Watcher.gapPath(),
+                                                                   Merger.Watcher.gapReason());
                 MergeBand1->ShowMessage(text);
                 // Every outcome also goes to the program's log, as failures do: a user who
                 // started the program from a terminal, or a test, reads there what the band

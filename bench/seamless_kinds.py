@@ -33,6 +33,8 @@ NEAR = 1500  # samples either side of a junction that are looked at
 # Steps this small (-54 dBFS) pass whatever the recording does: in digital silence, 1.5 times
 # nothing would fail any codec's own noise.
 QUIET_STEP = 64
+# Likewise a level this low (-66 dBFS RMS) is silence: no hole can be heard in it.
+SILENT_LEVEL = 16
 
 
 def frame_samples(rate):
@@ -277,7 +279,7 @@ def run(cmd, kind, encoding, work):
         ceiling = max(1.5 * step_rec, step_gap, QUIET_STEP)
         rows.append({
             "made": abs(place) <= frame // 2,
-            "level": level_out / floor if floor > 30 else 1.0,
+            "level": level_out / floor if floor > SILENT_LEVEL else 1.0,
             "step": step_out / max(1, ceiling),
             "place": place,
             "detail": f"{level_out:.0f}/{floor:.0f} {step_out}/{ceiling:.0f}",

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -33,6 +34,13 @@ public:
         std::function<void()> sourceEnded;
         // One output is built: how long its audio plays, in milliseconds.
         std::function<void(std::uint64_t milliseconds)> built;
+        // A junction of the seamless join keeps its gap, because of file `index` of script
+        // line `line`: "nodelay" (its header gives no encoder delay), "format" (the output's
+        // format cannot be encoded), "short" (too short to keep a frame between its junctions)
+        // or "failed" (its frames could not be made again).
+        std::function<void(std::size_t line, std::size_t index, std::string_view why,
+                           const std::string& name)>
+            gapKept;
     };
 
     using Entry = EntrySpool::Entry;

@@ -46,6 +46,22 @@ void ProgressChannel::append(std::uint64_t number)
     m_buffer.append(digits, result.ptr);
 }
 
+void ProgressChannel::gap(std::size_t line, std::size_t index, std::string_view why,
+                          std::string_view path)
+{
+    if (m_fd < 0)
+        return;
+    m_buffer += "gap ";
+    append(line);
+    m_buffer += ' ';
+    append(index);
+    m_buffer += ' ';
+    m_buffer += why;
+    m_buffer += ' ';
+    m_buffer += shownText(path);
+    lineEnded(false);
+}
+
 void ProgressChannel::source(std::size_t line, std::size_t index, std::int64_t size,
                              std::string_view path)
 {

@@ -8,7 +8,7 @@
 
 namespace trackfuse::cmd {
 
-// The machine lines of --progress on one descriptor: "source", "bytes", "length", "fail",
+// The machine lines of --progress on one descriptor: "source", "bytes", "length", "gap", "fail",
 // "done", "stopped". Lines are gathered and written at most about every 50 ms, and at once after
 // fail, done and stopped. When the reader has gone (EPIPE or any other write error) the
 // channel falls silent and the run carries on. Paths are written as shownText gives them, so
@@ -29,6 +29,9 @@ public:
     virtual void bytes(std::uint64_t total);
     // How long an output's audio plays, once it is known; sent for MP3 joins only.
     void length(std::uint64_t milliseconds);
+    // A seamless junction keeps its gap because of source `index` of line `line`: "gap LINE
+    // INDEX WHY PATH", one line for each such junction.
+    void gap(std::size_t line, std::size_t index, std::string_view why, std::string_view path);
     virtual void fail(std::size_t line, std::size_t index, std::string_view reason, int error,
                       std::string_view path);
     virtual void done();

@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <span>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,6 +24,19 @@ namespace {
 // With pieces of at most 8 MiB, reporting once 8 MiB have gathered keeps "bytes" lines during
 // one large source at most 16 MiB apart.
 constexpr std::uint64_t bytesReportStep = std::uint64_t{8} << 20;
+
+// Why a file's junctions keep their gap, in words.
+std::string gapText(std::string_view why)
+{
+    if (why == "nodelay")
+        return "its header gives no encoder delay, so its junctions keep their gap";
+    if (why == "short")
+        return "it is too short for its junctions to be made again, so they keep their gap";
+    if (why == "format")
+        return "its format (Layer I or II, or free format) cannot be encoded, so its junctions "
+               "keep their gap";
+    return "its junction could not be made again, so it keeps its gap";
+}
 
 std::string currentDirectory()
 {
@@ -359,6 +373,16 @@ void ScriptRunner::commitAll()
         reporter.counted = [this](std::uint64_t bytes) { counted(bytes); };
         reporter.sourceEnded = [&] { sourceEnded(sourceStart); };
         reporter.built = [this](std::uint64_t milliseconds) { m_progress.length(milliseconds); };
+        // One line on standard error for each file that keeps a gap, whatever the number of
+        // its junctions; the progress channel counts the junctions.
+        std::set<std::pair<std::size_t, std::size_t>> told;
+        reporter.gapKept = [this, &told](std::size_t line, std::size_t index, std::string_view why,
+                                         const std::string& name) {
+            m_progress.gap(line, index, why, name);
+            if (!told.emplace(line, index).second)
+                return;
+            m_err << "trackfuse-cmd: " << shownText(name) << ": " << gapText(why) << std::endl;
+        };
         m_clean->buildAll(reporter);
     }
     for (const auto& [file, mend] : m_mends) {

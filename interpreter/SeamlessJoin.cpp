@@ -218,7 +218,22 @@ void SeamlessJoin::build(StagedFile& target, const CleanJoin::Entries& entries,
         // lame's files say their delay; one that says none is joined as it stands.
         bool seamless = i > 0 && encodable(format) && audio.delay > 0 && previous.audio.delay > 0;
         const codec::JunctionPlanner before = *planner;
-        if (seamless && planner->place(timing, true)) {
+        // Why a junction keeps its gap, and whose it is, said rather than left to be heard.
+        std::string_view why = "failed";
+        std::size_t blamed = i;
+        if (i > 0 && !encodable(format)) {
+            why = "format";
+            blamed = 0;
+        } else if (i > 0 && audio.delay <= 0) {
+            why = "nodelay";
+        } else if (i > 0 && previous.audio.delay <= 0) {
+            why = "nodelay";
+            blamed = i - 1;
+        }
+        const bool placed = seamless && planner->place(timing, true);
+        if (seamless && !placed)
+            why = "short";
+        if (placed) {
             throwIfStopped();
             codec::JunctionPlanner::Placement& earlier = planner->previous();
             codec::JunctionPlanner::Placement& later = planner->last();
@@ -283,6 +298,9 @@ void SeamlessJoin::build(StagedFile& target, const CleanJoin::Entries& entries,
         if (!seamless) {
             *planner = before;
             planner->place(timing, false);
+            if (i > 0 && reporter.gapKept)
+                reporter.gapKept(entries[blamed].line, entries[blamed].index, why,
+                                 entries[blamed].name);
         }
         audioBytes += audio.bytes;
         starts[i] = planner->last().musicStart;
@@ -297,7 +315,10 @@ void SeamlessJoin::build(StagedFile& target, const CleanJoin::Entries& entries,
     const int rate = format.sampleRate;
     const std::int64_t n = format.samplesPerFrame();
     const std::int64_t frames = planner->outputFrames();
-    const std::int64_t played = frames * n - firstDelay - lastPadding;
+    // What players play: as in the clean join, the decoder's own delay is left out at the
+    // start whether or not the first file tells its encoder's delay.
+    const auto played = static_cast<std::int64_t>(
+        mpeg::playedSamples(static_cast<std::uint64_t>(frames * n), firstDelay, lastPadding));
     const std::uint32_t totalMs = milliseconds(played, rate);
 
     mpeg::FreshHeader fresh;

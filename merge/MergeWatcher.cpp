@@ -66,6 +66,9 @@ void MergeWatcher::start(const QString& interpreter, const QString& scriptPath,
     m_failure = {};
     m_progress = {};
     m_outputLength = -1;
+    m_gapsKept = 0;
+    m_gapPath.clear();
+    m_gapReason.clear();
     m_progress.count = static_cast<int>(entries.size());
     m_sizes.clear();
     m_sizes.reserve(entries.size());
@@ -110,6 +113,12 @@ void MergeWatcher::apply(const ProgressLine& line)
         break;
     case ProgressLine::Kind::Length:
         m_outputLength = line.value;
+        return;
+    case ProgressLine::Kind::Gap:
+        if (m_gapsKept++ == 0) {
+            m_gapPath = line.path;
+            m_gapReason = line.reason;
+        }
         return;
     case ProgressLine::Kind::Fail:
         if (!m_failureSeen) {

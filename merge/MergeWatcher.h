@@ -52,6 +52,10 @@ public:
     const MergeProgress& progress() const { return m_progress; }
     // How long the output's audio plays in milliseconds, when the interpreter said; else -1.
     qint64 outputLength() const { return m_outputLength; }
+    // Junctions of a seamless join that kept their gap, and the file and reason of the first.
+    int gapsKept() const { return m_gapsKept; }
+    QString gapPath() const { return m_gapPath; }
+    QByteArray gapReason() const { return m_gapReason; }
     // Asks the interpreter to stop; it removes what it staged and the outcome is Stopped.
     void stop();
 
@@ -82,6 +86,9 @@ private:
     QString m_outputName;
     bool m_outputExisted = false;
     qint64 m_outputLength = -1;
+    int m_gapsKept = 0;
+    QString m_gapPath;
+    QByteArray m_gapReason;
     bool m_failureSeen = false;
     MergeFailure m_failure;
 };

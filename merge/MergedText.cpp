@@ -42,4 +42,20 @@ QString mergedText(int files, const QString& outputName, qint64 size, qint64 len
                       : Texts::tr("Merged %1 files into %2 (%3)").arg(files).arg(name, facts);
 }
 
+QString gapsText(int junctions, const QString& path, const QByteArray& why)
+{
+    const QString name = QFileInfo(path).fileName();
+    QString cause;
+    if (why == "nodelay")
+        cause = Texts::tr("%1 gives no encoder delay").arg(name);
+    else if (why == "short")
+        cause = Texts::tr("%1 is too short").arg(name);
+    else if (why == "format")
+        cause = Texts::tr("%1 is of a format that cannot be encoded").arg(name);
+    else
+        cause = Texts::tr("%1 could not be joined without it").arg(name);
+    return junctions == 1 ? Texts::tr("1 junction keeps its gap: %1").arg(cause)
+                          : Texts::tr("%1 junctions keep their gap: %2").arg(junctions).arg(cause);
+}
+
 } // namespace merge

@@ -56,6 +56,14 @@ ProgressLine parseProgressLine(const QByteArray& text)
     } else if (keyword == "length") {
         if (takeNumber(rest, parsed.value) && parsed.value >= 0 && rest.isEmpty())
             parsed.kind = ProgressLine::Kind::Length;
+    } else if (keyword == "gap") {
+        if (takeCount(rest, parsed.line) && takeCount(rest, parsed.source)) {
+            parsed.reason = takeField(rest);
+            if (!parsed.reason.isEmpty()) {
+                parsed.kind = ProgressLine::Kind::Gap;
+                parsed.path = QFile::decodeName(rest);
+            }
+        }
     } else if (keyword == "fail") {
         if (takeCount(rest, parsed.line) && takeCount(rest, parsed.source)) {
             parsed.reason = takeField(rest);

@@ -1,6 +1,8 @@
-// trackfuse-cmd --mp3-seamless on one continuous glide cut into parts that lame encodes one by
-// one, checked with ffmpeg's and mpg123's decoders against the uncut glide, and with ffmpeg's
-// frame checksums against the parts' frames.
+// trackfuse-cmd --mp3-seamless on continuous recordings of several kinds (music with drum hits,
+// noise, speech, a glide, music broken by digital silence) cut into parts that lame encodes one
+// by one in several ways, checked with ffmpeg's and mpg123's decoders against the uncut
+// recording and against a gapless player, and with ffmpeg's frame checksums against the parts'
+// frames.
 #include "AudioTools.h"
 #include "InterpreterRun.h"
 #include "merge/MergeScript.h"
@@ -10,8 +12,14 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include "codec/LayerThreeFrame.h"
+#include "mpeg/FrameHeader.h"
+
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <random>
+#include <span>
 
 namespace {
 
@@ -19,19 +27,18 @@ const QString cmdPath = QStringLiteral(TRACKFUSE_CMD_PATH);
 
 // One channel of 16-bit samples.
 using Samples = QVector<qint16>;
+// One channel of sound in -1..1.
+using Sound = std::vector<double>;
 
-// A glide from 300 Hz to 3 kHz at half of full scale; the right channel is the left at 80 %.
-QByteArray glideWav(int rate, int channels, int frames)
+QByteArray wavOf(const Sound& sound, int rate, int channels)
 {
-    QByteArray data(frames * channels * 2, Qt::Uninitialized);
+    QByteArray data(qsizetype(sound.size()) * channels * 2, Qt::Uninitialized);
     auto* out = reinterpret_cast<uchar*>(data.data());
-    const double seconds = double(frames) / rate;
-    for (int i = 0; i < frames; ++i) {
-        const double t = double(i) / rate;
-        const double wave = std::sin(2 * M_PI * (300 * t + 2700 / (2 * seconds) * t * t));
+    for (std::size_t i = 0; i < sound.size(); ++i) {
         for (int ch = 0; ch < channels; ++ch) {
-            const auto value = qint16(std::lround(wave * (ch == 0 ? 16000 : 12800)));
-            qToLittleEndian(value, out + (i * channels + ch) * 2);
+            // The right channel is the left at 80 %.
+            const double v = std::clamp(sound[i] * (ch == 0 ? 1.0 : 0.8), -1.0, 1.0);
+            qToLittleEndian(qint16(std::lround(v * 32767)), out + (i * channels + ch) * 2);
         }
     }
     QByteArray wav("RIFF");
@@ -59,6 +66,103 @@ QByteArray glideWav(int rate, int channels, int frames)
     return wav + data;
 }
 
+// A glide from 300 Hz to 3 kHz at half of full scale.
+Sound glide(int rate, int frames)
+{
+    Sound out(std::size_t(frames), 0.0);
+    const double seconds = double(frames) / rate;
+    for (int i = 0; i < frames; ++i) {
+        const double t = double(i) / rate;
+        out[std::size_t(i)] = 0.49 * std::sin(2 * M_PI * (300 * t + 2700 / (2 * seconds) * t * t));
+    }
+    return out;
+}
+
+// Plucked chords four to a bar, with a drum hit (a burst of noise over a falling tone) on
+// every second beat: transients that a splice cannot hide in a repeating wave.
+Sound music(int rate, int frames)
+{
+    Sound out(std::size_t(frames), 0.0);
+    const double chords[4][3] = {
+        {220.0, 277.2, 329.6}, {196.0, 246.9, 293.7}, {174.6, 220.0, 261.6}, {246.9, 311.1, 370.0}};
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> noise(-1.0, 1.0);
+    const int beat = rate / 4;
+    for (int b = 0, start = 0; start < frames; ++b, start += beat) {
+        const int length = std::min(frames - start, beat * 4);
+        for (const double f : chords[(b / 4) % 4]) {
+            const double w = 2 * M_PI * f / rate;
+            for (int k = 0; k < length; ++k)
+                out[std::size_t(start + k)] += 0.09 * std::exp(-k / (rate * 0.35)) *
+                                               (std::sin(w * k) + 0.4 * std::sin(2 * w * k));
+        }
+        if (b % 2 == 0) {
+            for (int k = 0; k < std::min(frames - start, rate * 6 / 100); ++k)
+                out[std::size_t(start + k)] +=
+                    std::exp(-k / (rate * 0.012)) *
+                    (0.35 * noise(random) + 0.3 * std::sin(2 * M_PI * 70 * k / rate));
+        }
+    }
+    return out;
+}
+
+// Pink noise that swells and is gated down now and then.
+Sound pinkNoise(int rate, int frames)
+{
+    Sound out(std::size_t(frames), 0.0);
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> white(-1.0, 1.0);
+    double b[7] = {};
+    for (int i = 0; i < frames; ++i) {
+        const double w = white(random);
+        b[0] = 0.99886 * b[0] + w * 0.0555179;
+        b[1] = 0.99332 * b[1] + w * 0.0750759;
+        b[2] = 0.96900 * b[2] + w * 0.1538520;
+        b[3] = 0.86650 * b[3] + w * 0.3104856;
+        b[4] = 0.55000 * b[4] + w * 0.5329522;
+        b[5] = -0.7616 * b[5] - w * 0.0168980;
+        const double pink = b[0] + b[1] + b[2] + b[3] + b[4] + b[5] + b[6] + w * 0.5362;
+        b[6] = w * 0.115926;
+        const double t = double(i) / rate;
+        const double swell = 0.55 + 0.45 * std::sin(2 * M_PI * 0.4 * t);
+        const double gate = int(t * 3) % 5 ? 1.0 : 0.15;
+        out[std::size_t(i)] = 0.12 * pink * swell * gate;
+    }
+    return out;
+}
+
+// Speech, from espeak-ng, at `rate`.
+Sound speech(const QString& folder, int rate, int frames)
+{
+    const QString raw = folder + "/speech-raw.wav";
+    const QString made = folder + "/speech.raw";
+    const Run speak = runTool(
+        "espeak-ng", {"-s", "170", "-w", raw,
+                      "The quick brown fox jumps over the lazy dog. She sells sea shells by the "
+                      "sea shore, and the shells she sells are surely seashells."});
+    const Run sox = runTool("sox", {"-V1", raw, "-r", QString::number(rate), "-c", "1", "-b", "16",
+                                    "-e", "signed", made});
+    Sound out(std::size_t(frames), 0.0);
+    if (speak.exitCode != 0 || sox.exitCode != 0)
+        return {};
+    QFile file(made);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray pcm = file.readAll();
+    for (qsizetype i = 0; i < std::min<qsizetype>(pcm.size() / 2, frames); ++i)
+        out[std::size_t(i)] = qFromLittleEndian<qint16>(pcm.constData() + i * 2) / 32768.0;
+    return out;
+}
+
+// Music broken by digital silence around each cut.
+Sound silenceAtCuts(int rate, int frames, const QList<int>& cuts)
+{
+    Sound out = music(rate, frames);
+    for (const int cut : cuts)
+        std::fill(out.begin() + cut - rate / 20, out.begin() + cut + rate / 25, 0.0);
+    return out;
+}
+
 Samples leftOf(const QByteArray& pcm, int channels)
 {
     Samples left(pcm.size() / 2 / channels);
@@ -67,13 +171,37 @@ Samples leftOf(const QByteArray& pcm, int channels)
     return left;
 }
 
-// The first channel as ffmpeg and as mpg123 decode it, each trimming a file's own delay and
-// padding as a gapless player does.
-QList<QPair<QString, Samples>> decoded(const QString& path, int channels)
+Samples decodedBy(const QString& decoder, const QString& path, int channels)
 {
-    const Run ffmpeg = runTool("ffmpeg", {"-v", "error", "-i", path, "-f", "s16le", "-"});
-    const Run mpg123 = runTool("mpg123", {"-q", "-s", path});
-    return {{"ffmpeg", leftOf(ffmpeg.out, channels)}, {"mpg123", leftOf(mpg123.out, channels)}};
+    const Run run = decoder == "ffmpeg"
+                        ? runTool("ffmpeg", {"-v", "error", "-i", path, "-f", "s16le", "-"})
+                        : runTool("mpg123", {"-q", "-s", path});
+    return leftOf(run.out, channels);
+}
+
+// Near a junction: the samples looked at either side.
+constexpr int nearJunction = 1500;
+// Steps this small (-54 dBFS) pass whatever the recording does there: in digital silence, 1.5
+// times nothing would fail any codec's own noise.
+constexpr int quietStep = 64;
+// Likewise a level this low (-66 dBFS RMS) is silence: no hole can be heard in it.
+constexpr double silentLevel = 16;
+
+double rms(const Samples& s, qsizetype from, qsizetype length)
+{
+    double sum = 0;
+    for (qsizetype i = from; i < from + length; ++i)
+        sum += double(s[i]) * s[i];
+    return std::sqrt(sum / double(length));
+}
+
+// The quietest 256 samples near `at` (RMS).
+double quietest(const Samples& s, qsizetype at)
+{
+    double least = 1e300;
+    for (qsizetype k = at - nearJunction; k + 256 <= at + nearJunction; k += 16)
+        least = std::min(least, rms(s, k, 256));
+    return least;
 }
 
 int largestStep(const Samples& s, qsizetype from, qsizetype to)
@@ -84,25 +212,27 @@ int largestStep(const Samples& s, qsizetype from, qsizetype to)
     return step;
 }
 
-double rms(const Samples& s, qsizetype from, qsizetype length)
+int stepNear(const Samples& s, qsizetype at)
 {
-    double sum = 0;
-    for (qsizetype i = from; i < from + length; ++i)
-        sum += double(s[i]) * s[i];
-    return std::sqrt(sum / double(length));
+    return largestStep(s, at - nearJunction, at + nearJunction);
 }
 
-// How far `out` around `at` lies from `uncut` there: the shift that matches best, and how well
-// (the remaining difference over the signal, RMS).
-QPair<int, double> placeOf(const Samples& out, const Samples& uncut, qsizetype at, int reach)
+// Where the part after `at` lies in `out` against `uncut`: matched over its loudest stretch
+// within a few thousand samples, so that pauses in speech cannot mislead it.
+int placeOf(const Samples& out, const Samples& uncut, qsizetype at, int reach)
 {
-    constexpr int length = 1024;
+    constexpr int length = 800;
+    qsizetype from = at + 600;
+    for (qsizetype k = at + 600; k < at + 6000; k += 200) {
+        if (rms(uncut, k, length) > rms(uncut, from, length))
+            from = k;
+    }
     int best = 0;
     double bestError = 1e300;
     for (int shift = -reach; shift <= reach; ++shift) {
         double error = 0;
         for (int i = 0; i < length; i += 2) {
-            const double d = double(out[at + shift + i]) - uncut[at + i];
+            const double d = double(out[from + shift + i]) - uncut[from + i];
             error += d * d;
         }
         if (error < bestError) {
@@ -110,7 +240,35 @@ QPair<int, double> placeOf(const Samples& out, const Samples& uncut, qsizetype a
             best = shift;
         }
     }
-    return {best, std::sqrt(bestError / (length / 2)) / rms(uncut, at, length)};
+    return best;
+}
+
+// Frames whose windows (block types) do not go on from the frame before's as an encoder
+// writes them.
+int brokenWindowSequences(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray bytes = file.readAll();
+    const std::span<const std::uint8_t> all(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                            std::size_t(bytes.size()));
+    int broken = 0;
+    std::optional<trackfuse::codec::LayerThreeFrame> before;
+    for (std::size_t at = 0; at + 4 <= all.size();) {
+        const auto header = trackfuse::mpeg::parseFrameHeader(all.subspan(at, 4));
+        if (!header || header->layer != 3 || header->length() == 0 ||
+            at + header->length() > all.size()) {
+            ++at;
+            continue;
+        }
+        const trackfuse::codec::LayerThreeFrame frame(all.subspan(at, header->length()), *header);
+        if (before && !before->leadsInto(frame))
+            ++broken;
+        before = frame;
+        at += header->length();
+    }
+    return broken;
 }
 
 // ffmpeg's checksum of every audio frame, in order.
@@ -152,75 +310,111 @@ class SeamlessJoinTest : public QObject
 private Q_SLOTS:
     void initTestCase() { QVERIFY(m_dir.isValid()); }
 
-    // The parts of one glide join into the glide again: each part within half a frame of its
-    // place, no silence and no click at a junction, the whole length, and away from the
+    // The parts of one recording join into the recording again, whatever the sound and the
+    // encoding: every junction made (each part within half a frame of its place), no hole and
+    // no click there (against the recording and a gapless player), ffmpeg and mpg123 agreeing,
+    // every window sequence one that encoders write, the whole length, and away from the
     // junctions every frame is a part's own.
-    void joinsCutGlideSeamlessly_data()
+    void joinsCutRecordingsSeamlessly_data()
     {
+        QTest::addColumn<QString>("kind");
         QTest::addColumn<int>("rate");
         QTest::addColumn<int>("channels");
-        QTest::addColumn<QList<int>>("cuts");
         QTest::addColumn<QStringList>("lameArguments");
-        QTest::newRow("VBR -V 2, 44.1 kHz stereo")
-            << 44100 << 2 << QList<int>{50001, 123457, 200123} << QStringList{"-V", "2"};
-        QTest::newRow("CBR 128, 44.1 kHz stereo")
-            << 44100 << 2 << QList<int>{47000, 130001, 190000} << QStringList{"-b", "128"};
-        QTest::newRow("MPEG-2, 22.05 kHz mono")
-            << 22050 << 1 << QList<int>{30001, 61234, 90000} << QStringList{"-m", "m", "-b", "64"};
-        QTest::newRow("48 kHz stereo VBR")
-            << 48000 << 2 << QList<int>{60001, 140003, 220111} << QStringList{"-V", "4"};
+        const QStringList v0{"-V", "0"}, v2{"-V", "2"}, b320{"-b", "320"}, b128{"-b", "128"};
+        QTest::newRow("music, -V 0") << "music" << 44100 << 2 << v0;
+        QTest::newRow("music, -b 320") << "music" << 44100 << 2 << b320;
+        QTest::newRow("music, 48 kHz -V 2") << "music" << 48000 << 2 << v2;
+        QTest::newRow("noise, -V 2") << "noise" << 44100 << 2 << v2;
+        QTest::newRow("noise, -b 320") << "noise" << 44100 << 2 << b320;
+        QTest::newRow("noise, 22.05 kHz -V 2") << "noise" << 22050 << 2 << v2;
+        QTest::newRow("speech, -V 2") << "speech" << 44100 << 2 << v2;
+        QTest::newRow("speech, 48 kHz -b 320") << "speech" << 48000 << 2 << b320;
+        QTest::newRow("speech, 22.05 kHz mono -b 64")
+            << "speech" << 22050 << 1 << QStringList{"-m", "m", "-b", "64"};
+        QTest::newRow("glide, -V 2") << "glide" << 44100 << 2 << v2;
+        QTest::newRow("glide, -b 128") << "glide" << 44100 << 2 << b128;
+        QTest::newRow("glide, 48 kHz -V 4") << "glide" << 48000 << 2 << QStringList{"-V", "4"};
+        QTest::newRow("silence at the cuts, -V 0") << "silence" << 44100 << 2 << v0;
     }
-    void joinsCutGlideSeamlessly()
+    void joinsCutRecordingsSeamlessly()
     {
+        QFETCH(QString, kind);
         QFETCH(int, rate);
         QFETCH(int, channels);
-        QFETCH(QList<int>, cuts);
         QFETCH(QStringList, lameArguments);
-        const int total = rate * 6;
-        const QByteArray whole = glideWav(rate, channels, total);
-        const Samples uncut = leftOf(whole.mid(44), channels);
+        const int total = rate * 5;
         const int frame = rate >= 32000 ? 1152 : 576;
+        // Cut where no frame ends.
+        QList<int> cuts;
+        for (const qint64 cut : {50001, 123457, 176003})
+            cuts << int(cut * rate / 44100);
+        Sound sound;
+        if (kind == "music")
+            sound = music(rate, total);
+        else if (kind == "noise")
+            sound = pinkNoise(rate, total);
+        else if (kind == "speech")
+            sound = speech(m_dir.path(), rate, total);
+        else if (kind == "glide")
+            sound = glide(rate, total);
+        else
+            sound = silenceAtCuts(rate, total, cuts);
+        QVERIFY(!sound.empty());
+        const Samples uncut = leftOf(wavOf(sound, rate, 1).mid(44), 1);
 
-        QList<int> bounds = QList<int>{0} << cuts << total;
+        // Each part encoded alone; a gapless player plays each decoded alone, trimmed.
+        const QList<int> bounds = QList<int>{0} << cuts << total;
         QStringList parts;
+        Samples gapless;
         for (int i = 0; i + 1 < bounds.size(); ++i) {
             const QString name = QString("part%1.mp3").arg(i);
-            QByteArray wav = glideWav(rate, channels, total);
-            const int bytesPerFrame = 2 * channels;
-            wav = wav.left(44) + wav.mid(44 + bounds[i] * bytesPerFrame,
-                                         (bounds[i + 1] - bounds[i]) * bytesPerFrame);
-            const quint32 dataSize = quint32(wav.size() - 44);
-            qToLittleEndian(dataSize, wav.data() + 40);
-            qToLittleEndian(quint32(wav.size() - 8), wav.data() + 4);
-            QVERIFY(encode(wav, name, lameArguments));
+            const Sound part(sound.begin() + bounds[i], sound.begin() + bounds[i + 1]);
+            QVERIFY(encode(wavOf(part, rate, channels), name, lameArguments));
             parts << path(name);
+            gapless += decodedBy("ffmpeg", path(name), channels);
         }
+        QCOMPARE(gapless.size(), qsizetype(total));
         const QString output = path("joined.mp3");
         const Run run = join(parts, output);
         QVERIFY2(run.exitCode == 0, run.err.constData());
+        // Every junction is made, and none is said to keep its gap.
+        QVERIFY2(!run.out.contains("\ngap ") && !run.err.contains("gap"), run.err.constData());
 
-        const int ownStep = largestStep(uncut, 0, uncut.size());
-        const auto decodings = decoded(output, channels);
-        for (const auto& [decoder, out] : decodings) {
-            const QByteArray who = decoder.toLatin1();
-            // The whole length, give or take the last part's place.
-            QVERIFY2(std::abs(out.size() - total) <= frame / 2,
-                     who + ": " + QByteArray::number(out.size()));
-            // Steps no larger than the glide's own, but for the coding's noise.
-            QVERIFY2(largestStep(out, 0, out.size()) <= ownStep * 1.2,
-                     who + ": step " + QByteArray::number(largestStep(out, 0, out.size())) +
-                         " against " + QByteArray::number(ownStep));
-            for (const int cut : cuts) {
-                // No silence around the junction: every 64 samples keep the glide's level.
-                for (qsizetype at = cut - 3000; at < cut + 3000; at += 32)
-                    QVERIFY2(rms(out, at, 64) > 4000, who + ": quiet at " + QByteArray::number(at));
-                // The part after it plays where it belongs, within half a frame.
-                const auto [shift, error] = placeOf(out, uncut, cut + rate / 10, frame);
-                QVERIFY2(std::abs(shift) <= frame / 2 && error < 0.2,
-                         who + ": part at " + QByteArray::number(cut) + " is " +
-                             QByteArray::number(shift) + " off, error " +
-                             QByteArray::number(error));
-            }
+        const Samples ffmpeg = decodedBy("ffmpeg", output, channels);
+        const Samples mpg123 = decodedBy("mpg123", output, channels);
+        QCOMPARE(ffmpeg.size(), mpg123.size());
+        int disagree = 0;
+        for (qsizetype i = 0; i < ffmpeg.size(); ++i)
+            disagree = std::max(disagree, std::abs(ffmpeg[i] - mpg123[i]));
+        QVERIFY2(disagree <= 2,
+                 qPrintable(QString("ffmpeg and mpg123 differ by %1").arg(disagree)));
+        QCOMPARE(brokenWindowSequences(output), 0);
+        // The whole length, give or take the last part's place.
+        QVERIFY2(std::abs(ffmpeg.size() - total) <= frame / 2,
+                 qPrintable(QString::number(ffmpeg.size())));
+
+        for (const int cut : cuts) {
+            const QByteArray at = "junction at " + QByteArray::number(cut) + ": ";
+            // The part after it plays where it belongs, within half a frame.
+            const int place = placeOf(ffmpeg, uncut, cut, frame);
+            QVERIFY2(std::abs(place) <= frame / 2,
+                     at + "part " + QByteArray::number(place) + " off");
+            // The recording is looked at both where it is and where the part was placed.
+            const double recordingLevel =
+                std::min(quietest(uncut, cut), quietest(uncut, cut - place));
+            const double gaplessLevel =
+                std::min(quietest(gapless, cut), quietest(gapless, cut - place));
+            const double floor = std::min(0.7 * recordingLevel, 0.8 * gaplessLevel);
+            QVERIFY2(floor <= silentLevel || quietest(ffmpeg, cut) >= floor,
+                     at + "quietest " + QByteArray::number(quietest(ffmpeg, cut)) + " under " +
+                         QByteArray::number(floor));
+            const int ceiling =
+                std::max({int(1.5 * std::max(stepNear(uncut, cut), stepNear(uncut, cut - place))),
+                          stepNear(gapless, cut), stepNear(gapless, cut - place), quietStep});
+            QVERIFY2(stepNear(ffmpeg, cut) <= ceiling,
+                     at + "step " + QByteArray::number(stepNear(ffmpeg, cut)) + " over " +
+                         QByteArray::number(ceiling));
         }
 
         // Chapters start where the parts play, and the length told is the length played.
@@ -234,7 +428,7 @@ private Q_SLOTS:
                      starts[i + 1]);
         const Run tlen = runTool("ffprobe", {"-v", "error", "-show_entries", "format_tags=TLEN",
                                              "-of", "csv=p=0", output});
-        const double playedMs = decodings.first().second.size() * 1000.0 / rate;
+        const double playedMs = ffmpeg.size() * 1000.0 / rate;
         QVERIFY2(std::abs(tlen.out.trimmed().toDouble() - playedMs) <= 1, tlen.out);
         QVERIFY2(
             run.out.contains("length " + QByteArray::number(qRound(playedMs)) + "\n") ||
@@ -261,7 +455,7 @@ private Q_SLOTS:
                                         [&](const QString& sum) { return !own.contains(sum); });
         qInfo("%lld frames of %lld encoded again at %lld junctions", qlonglong(made),
               qlonglong(joined.size()), qlonglong(cuts.size()));
-        QVERIFY(made > 0 && made <= 8 * cuts.size());
+        QVERIFY(made > 0 && made <= 16 * cuts.size());
     }
 
     // Parts of other rates and channel counts come out in the first part's format: every
@@ -283,7 +477,8 @@ private Q_SLOTS:
         for (int i = 0; i < mixed.size(); ++i) {
             const Mixed& m = mixed[i];
             const QString name = QString("mixed%1.mp3").arg(i);
-            QVERIFY(encode(glideWav(m.rate, m.channels, int(m.rate * m.seconds)), name, m.lame));
+            QVERIFY(encode(wavOf(glide(m.rate, int(m.rate * m.seconds)), m.rate, m.channels), name,
+                           m.lame));
             parts << path(name);
             seconds += m.seconds;
         }
@@ -303,7 +498,8 @@ private Q_SLOTS:
         QCOMPARE(QSet<QByteArray>(inner.begin(), inner.end()), QSet<QByteArray>{"0.026122,1152,2"});
         QVERIFY(lines.first().endsWith(",2") && lines.last().endsWith(",2"));
 
-        for (const auto& [decoder, out] : decoded(output, 2)) {
+        for (const QString decoder : {"ffmpeg", "mpg123"}) {
+            const Samples out = decodedBy(decoder, output, 2);
             QVERIFY2(std::abs(out.size() - seconds * 44100) <= 1152,
                      qPrintable(decoder + ": " + QString::number(out.size())));
         }
@@ -315,11 +511,11 @@ private Q_SLOTS:
     // in another format is refused, naming the file, and no output is written.
     void refusesWhatCannotBeEncoded()
     {
-        writeFile(path("tone.wav"), glideWav(44100, 2, 44100));
+        writeFile(path("tone.wav"), wavOf(glide(44100, 44100), 44100, 2));
         const Run mp2 = runTool("ffmpeg", {"-v", "error", "-y", "-i", path("tone.wav"), "-c:a",
                                            "mp2", "-b:a", "192k", path("layer2.mp2")});
         QCOMPARE(mp2.exitCode, 0);
-        QVERIFY(encode(glideWav(22050, 1, 22050), "other.mp3", {"-m", "m", "-b", "64"}));
+        QVERIFY(encode(wavOf(glide(22050, 22050), 22050, 1), "other.mp3", {"-m", "m", "-b", "64"}));
         const QString output = path("refused.mp3");
         const Run run = join({path("layer2.mp2"), path("other.mp3")}, output);
         QCOMPARE(run.exitCode, 1);

@@ -504,6 +504,30 @@ Das Verbinden würde sie zerstören. Wählen Sie einen anderen Namen für die Au
         <source>Merged %1 files into %2 (%3)</source>
         <translation>%1 Dateien zu %2 verbunden (%3)</translation>
     </message>
+    <message>
+        <source>%1 gives no encoder delay</source>
+        <translation>%1 nennt keine Verzögerung des Encoders</translation>
+    </message>
+    <message>
+        <source>%1 is too short</source>
+        <translation>%1 ist zu kurz</translation>
+    </message>
+    <message>
+        <source>%1 is of a format that cannot be encoded</source>
+        <translation>%1 hat ein Format, das sich nicht kodieren lässt</translation>
+    </message>
+    <message>
+        <source>%1 could not be joined without it</source>
+        <translation>%1 ließ sich nicht ohne sie verbinden</translation>
+    </message>
+    <message>
+        <source>1 junction keeps its gap: %1</source>
+        <translation>1 Übergang behält seine Lücke: %1</translation>
+    </message>
+    <message>
+        <source>%1 junctions keep their gap: %2</source>
+        <translation>%1 Übergänge behalten ihre Lücke: %2</translation>
+    </message>
 </context>
 <context>
     <name>merge::PlainReason</name>
