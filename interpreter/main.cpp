@@ -4,6 +4,7 @@
 #include "interpreter/RunError.h"
 #include "interpreter/ScriptRunner.h"
 #include "interpreter/ShownText.h"
+#include "interpreter/StandardDescriptors.h"
 #include "interpreter/StopSignals.h"
 #include "interpreter/TerminalProgress.h"
 #include "interpreter/UniqueFd.h"
@@ -146,6 +147,9 @@ std::unique_ptr<ProgressChannel> progressFor(const Invocation& invocation)
 
 int main(int argc, char* argv[])
 {
+    // Before anything is opened: no output may be given descriptor 0, 1 or 2.
+    if (!openStandardDescriptors())
+        return ExitFailed;
     installStopHandlers();
 
     const Invocation invocation =

@@ -95,6 +95,8 @@ private Q_SLOTS:
     void progressLine_data();
     void progressLine();
     void progressLineOnATerminal();
+    void closedStandardDescriptors_data();
+    void closedStandardDescriptors();
 };
 
 void TestInterpreterCommandLine::invocation_data()
@@ -382,6 +384,55 @@ void TestInterpreterCommandLine::progressLineOnATerminal()
     QCOMPARE(QFileInfo(path("out.mp3")).size(),
              QFileInfo(path("a.mp3")).size() + sent + QFileInfo(path("b.mp3")).size());
     QFile::remove(fifo);
+}
+
+// Started with standard input, output and error closed, the program must not take its own output
+// file for one of them: the file is the same join as a run with them open makes. So many
+// sources fill the progress channel's buffer, which is then written while the output is open.
+void TestInterpreterCommandLine::closedStandardDescriptors_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<bool>("script"); // the files are named in a script's copy line, else by -o
+    QTest::addColumn<QByteArray>("start"); // out.mp3's first bytes
+    QTest::newRow("join") << QStringList{"--progress"} << false << readFile(path("a.mp3")).left(16);
+    QTest::newRow("clean join") << QStringList{"--progress", "--mp3-clean"} << false
+                                << QByteArray("ID3\x04");
+    QTest::newRow("script") << QStringList{"--progress", "--mp3-clean"} << true
+                            << QByteArray("ID3\x04");
+}
+
+void TestInterpreterCommandLine::closedStandardDescriptors()
+{
+    QFETCH(QStringList, options);
+    QFETCH(bool, script);
+    QFETCH(QByteArray, start);
+    const QStringList files(3000, "a.mp3");
+    QStringList arguments = options;
+    if (script) {
+        writeFile(path("join.bat"), "@echo off\r\necho joining\r\ncopy /b " +
+                                        files.join('+').toUtf8() + " out.mp3\r\n");
+        arguments << "join.bat";
+    } else {
+        arguments << "-o"
+                  << "out.mp3" << files;
+    }
+    const Run open = runTool(cmdPath, arguments, m_dir.path());
+    QCOMPARE(open.exitCode, 0);
+    const QByteArray expected = readFile(path("out.mp3"));
+    QVERIFY(QFile::remove(path("out.mp3")));
+
+    const Run closed = runTool(
+        "bash", QStringList{"-c", "exec 0<&- 1>&- 2>&-; exec \"$0\" \"$@\"", cmdPath} + arguments,
+        m_dir.path());
+    QCOMPARE(closed.exitCode, 0);
+    const QByteArray joined = readFile(path("out.mp3"));
+    QVERIFY2(joined.startsWith(start), joined.left(64).constData());
+    QCOMPARE(joined.size(), expected.size());
+    QVERIFY(joined == expected);
+    const Run probe = runTool("ffprobe", {"-v", "error", path("out.mp3")});
+    QCOMPARE(probe.exitCode, 0);
+    QCOMPARE(probe.err, QByteArray());
+    QCOMPARE(leftovers(), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestInterpreterCommandLine)
