@@ -72,6 +72,11 @@ Invocation readInvocation(const std::vector<std::string_view>& arguments)
             invocation.output = std::string(arguments[++i]);
             if (invocation.output.empty())
                 return wrong("the OUTPUT name after '-o' is empty");
+            // The output is built beside its name and renamed into place at the end, which
+            // standard output cannot be.
+            if (invocation.output == "-")
+                return wrong("'-' (standard output) cannot be the OUTPUT: it is built in a file "
+                             "and renamed into place; a file named '-' is './-'");
             outputGiven = true;
         } else {
             bool known = false;

@@ -165,6 +165,9 @@ void TestInterpreterCommandLine::invocation_data()
     QTest::newRow("-o without files")
         << QStringList{"-o", "o"} << A::Wrong << "" << QStringList{} << ""
         << "no FILE to join into 'o'";
+    QTest::newRow("-o - for standard output")
+        << QStringList{"-o", "-", "a.mp3"} << A::Wrong << "" << QStringList{} << ""
+        << "'-' (standard output) cannot be the OUTPUT";
     QTest::newRow("-o twice") << QStringList{"-o", "o", "-o", "p", "a.mp3"} << A::Wrong << ""
                               << QStringList{} << ""
                               << "option '-o' is given twice";
@@ -233,6 +236,12 @@ void TestInterpreterCommandLine::joins_data()
         << QStringList{"-o", "out.mp3", "a.mp3", "out.mp3"} << QByteArray() << QByteArray("OLD")
         << 1 << QStringList{"OLD"}
         << QByteArray("trackfuse-cmd: out.mp3: the file cannot be copied onto itself\n");
+    QTest::newRow("standard output as OUTPUT")
+        << QStringList{"-o", "-", "a.mp3", "b.mp3"} << QByteArray() << QByteArray() << 2
+        << QStringList{}
+        << QByteArray("trackfuse-cmd: '-' (standard output) cannot be the OUTPUT: it is built in "
+                      "a file and renamed into place; a file named '-' is './-'\n"
+                      "Try 'trackfuse-cmd --help' for more information.\n");
     QTest::newRow("wrong call") << QStringList{"--bogus", "-o", "out.mp3", "a.mp3"} << QByteArray()
                                 << QByteArray() << 2 << QStringList{}
                                 << QByteArray("trackfuse-cmd: unrecognized option '--bogus'\n"
@@ -265,6 +274,7 @@ void TestInterpreterCommandLine::joins()
     QCOMPARE(run.exitCode, exitCode);
     QCOMPARE(QFileInfo::exists(path("out.mp3")), !joined.isEmpty());
     QCOMPARE(readFile(path("out.mp3")), expected);
+    QVERIFY(!QFileInfo::exists(path("-")));
     QCOMPARE(leftovers(), QStringList());
 }
 
