@@ -4,12 +4,17 @@
 #include "interpreter/Invocation.h"
 #include "interpreter/TerminalProgress.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using trackfuse::cmd::Invocation;
@@ -64,14 +69,17 @@ class TestInterpreterCommandLine : public QObject
     {
         return QDir(m_dir.path()).entryList({"*.trackfuse-*"}, QDir::Files | QDir::Hidden);
     }
-    // A stereo tone encoded by lame, for the MP3 modes.
-    bool makeMp3(const QString& name, int pitch)
+    // A stereo tone encoded by lame, for the MP3 modes, with lame's own switches after -V 2.
+    bool makeMp3(const QString& name, int pitch, const QStringList& lameSwitches = {},
+                 double seconds = 1)
     {
         const QString wav = path(name + ".wav");
-        const Run tone = runTool("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i",
-                                            QString("sine=frequency=%1:duration=1").arg(pitch),
-                                            "-ac", "2", "-ar", "44100", wav});
-        const Run lame = runTool("lame", {"--quiet", "-V", "2", wav, path(name)});
+        const Run tone =
+            runTool("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i",
+                               QString("sine=frequency=%1:duration=%2").arg(pitch).arg(seconds),
+                               "-ac", "2", "-ar", "44100", wav});
+        const Run lame =
+            runTool("lame", QStringList{"--quiet", "-V", "2"} << lameSwitches << wav << path(name));
         QFile::remove(wav);
         return tone.exitCode == 0 && lame.exitCode == 0;
     }
@@ -83,6 +91,8 @@ private Q_SLOTS:
         QVERIFY(makeMp3("a.mp3", 440));
         QVERIFY(makeMp3("b.mp3", 660));
         writeFile(path("-x.mp3"), "dash");
+        QVERIFY(makeMp3("titled.mp3", 550, {"--tt", "Tone Title"}));
+        QVERIFY(::chmod(QFile::encodeName(path("titled.mp3")).constData(), 0444) == 0);
     }
     void init() { QFile::remove(path("out.mp3")); }
 
@@ -97,6 +107,8 @@ private Q_SLOTS:
     void progressLineOnATerminal();
     void closedStandardDescriptors_data();
     void closedStandardDescriptors();
+    void sourcesOnlyRead_data();
+    void sourcesOnlyRead();
 };
 
 void TestInterpreterCommandLine::invocation_data()
@@ -442,6 +454,48 @@ void TestInterpreterCommandLine::closedStandardDescriptors()
     const Run probe = runTool("ffprobe", {"-v", "error", path("out.mp3")});
     QCOMPARE(probe.exitCode, 0);
     QCOMPARE(probe.err, QByteArray());
+    QCOMPARE(leftovers(), QStringList());
+}
+
+// A join only reads its sources: none is opened for writing, which would wake the programs
+// that watch it (a close-after-write), and a read-only source keeps its title chapter.
+void TestInterpreterCommandLine::sourcesOnlyRead_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QStringList>("chapters"); // titles, in order; empty: no chapters
+    QTest::newRow("join") << "--mp3-header" << QStringList{};
+    QTest::newRow("clean join") << "--mp3-clean" << QStringList{"Tone Title", "b"};
+    QTest::newRow("seamless join") << "--mp3-seamless" << QStringList{"Tone Title", "b"};
+}
+
+void TestInterpreterCommandLine::sourcesOnlyRead()
+{
+    QFETCH(QString, mode);
+    QFETCH(QStringList, chapters);
+    const int watcher = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    QVERIFY(watcher >= 0);
+    for (const char* source : {"titled.mp3", "b.mp3"})
+        QVERIFY(::inotify_add_watch(watcher, QFile::encodeName(path(source)).constData(),
+                                    IN_CLOSE_WRITE | IN_MODIFY | IN_ATTRIB) >= 0);
+
+    const Run run = runTool(cmdPath, {mode, "-o", "out.mp3", "titled.mp3", "b.mp3"}, m_dir.path());
+    // The events of a run are queued by the time it has ended.
+    char events[4096];
+    const ssize_t got = ::read(watcher, events, sizeof events);
+    const int readError = errno;
+    ::close(watcher);
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(got < 0 && readError == EAGAIN, "a source was written to, or opened for writing");
+
+    const Run probe =
+        runTool("ffprobe", {"-v", "error", "-show_chapters", "-of", "json", path("out.mp3")});
+    QCOMPARE(probe.exitCode, 0);
+    QStringList titles;
+    for (const QJsonValue chapter :
+         QJsonDocument::fromJson(probe.out).object().value("chapters").toArray())
+        titles << chapter.toObject().value("tags").toObject().value("title").toString();
+    QCOMPARE(titles, chapters);
     QCOMPARE(leftovers(), QStringList());
 }
 
