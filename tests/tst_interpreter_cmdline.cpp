@@ -91,6 +91,7 @@ private Q_SLOTS:
         QVERIFY(makeMp3("a.mp3", 440));
         QVERIFY(makeMp3("b.mp3", 660));
         writeFile(path("-x.mp3"), "dash");
+        writeFile(path("list.txt"), "b.mp3\na.mp3\n");
         QVERIFY(makeMp3("titled.mp3", 550, {"--tt", "Tone Title"}));
         QVERIFY(::chmod(QFile::encodeName(path("titled.mp3")).constData(), 0444) == 0);
     }
@@ -118,7 +119,8 @@ void TestInterpreterCommandLine::invocation_data()
     QTest::addColumn<A>("action");
     QTest::addColumn<QString>("target"); // the script, or the output of a join
     QTest::addColumn<QStringList>("files");
-    QTest::addColumn<QString>("flags"); // p: --progress, h: --mp3-header, c: --mp3-clean
+    // p: --progress, h: --mp3-header, c: --mp3-clean, n: --null
+    QTest::addColumn<QString>("flags");
     QTest::addColumn<QString>("error");
 
     QTest::newRow("script") << QStringList{"x.bat"} << A::Script << "x.bat" << QStringList{} << ""
@@ -180,6 +182,24 @@ void TestInterpreterCommandLine::invocation_data()
     QTest::newRow("-o - for standard output")
         << QStringList{"-o", "-", "a.mp3"} << A::Wrong << "" << QStringList{} << ""
         << "'-' (standard output) cannot be the OUTPUT";
+    QTest::newRow("names from a list") << QStringList{"--null", "-o", "o", "--files-from", "l"}
+                                       << A::Join << "o" << QStringList{} << "n"
+                                       << "";
+    QTest::newRow("names from a list, = form")
+        << QStringList{"--files-from=-", "-o", "o"} << A::Join << "o" << QStringList{} << ""
+        << "";
+    QTest::newRow("list without -o")
+        << QStringList{"--files-from", "l"} << A::Wrong << "" << QStringList{} << ""
+        << "the names read with '--files-from' are joined into";
+    QTest::newRow("list and FILEs") << QStringList{"-o", "o", "--files-from", "l", "a.mp3"}
+                                    << A::Wrong << "" << QStringList{} << ""
+                                    << "the FILEs are read with '--files-from', but 'a.mp3'";
+    QTest::newRow("list without a name")
+        << QStringList{"-o", "o", "--files-from"} << A::Wrong << "" << QStringList{} << ""
+        << "option '--files-from' needs a FILE";
+    QTest::newRow("--null without a list")
+        << QStringList{"--null", "-o", "o", "a.mp3"} << A::Wrong << "" << QStringList{} << ""
+        << "option '--null' is for the names read with '--files-from'";
     QTest::newRow("-o twice") << QStringList{"-o", "o", "-o", "p", "a.mp3"} << A::Wrong << ""
                               << QStringList{} << ""
                               << "option '-o' is given twice";
@@ -207,6 +227,7 @@ void TestInterpreterCommandLine::invocation()
     QCOMPARE(invocation.progress, flags.contains('p'));
     QCOMPARE(invocation.options.mendHeaders, flags.contains('h'));
     QCOMPARE(invocation.options.cleanJoin, flags.contains('c'));
+    QCOMPARE(invocation.nulSeparated, flags.contains('n'));
 }
 
 // The real program in a folder holding a.mp3, b.mp3 and -x.mp3; each run is checked against
@@ -248,6 +269,40 @@ void TestInterpreterCommandLine::joins_data()
         << QStringList{"-o", "out.mp3", "a.mp3", "out.mp3"} << QByteArray() << QByteArray("OLD")
         << 1 << QStringList{"OLD"}
         << QByteArray("trackfuse-cmd: out.mp3: the file cannot be copied onto itself\n");
+    QTest::newRow("names from standard input")
+        << QStringList{"-o", "out.mp3", "--files-from", "-"} << QByteArray("a.mp3\nb.mp3\n\na.mp3")
+        << QByteArray() << 0 << QStringList{"a.mp3", "b.mp3", "a.mp3"} << QByteArray();
+    QTest::newRow("names from a file")
+        << QStringList{"--files-from=list.txt", "-o", "out.mp3"} << QByteArray() << QByteArray()
+        << 0 << QStringList{"b.mp3", "a.mp3"} << QByteArray();
+    QTest::newRow("NUL-separated names")
+        << QStringList{"-o", "out.mp3", "--null", "--files-from", "-"}
+        << QByteArray("-x.mp3\0b.mp3\0", 13) << QByteArray() << 0 << QStringList{"-x.mp3", "b.mp3"}
+        << QByteArray();
+    // xargs would split this list into runs, each replacing the output.
+    const int many = 40000;
+    QTest::newRow("a list longer than xargs takes at once")
+        << QStringList{"-o", "out.mp3", "--files-from", "-"}
+        << QByteArray("-x.mp3\n").repeated(many) << QByteArray("OLD") << 0
+        << QStringList(many, "-x.mp3") << QByteArray();
+    QTest::newRow("missing FILE in a list named")
+        << QStringList{"-o", "out.mp3", "--files-from", "-"} << QByteArray("a.mp3\nnone.mp3\n")
+        << QByteArray("OLD") << 1 << QStringList{"OLD"}
+        << QByteArray("trackfuse-cmd: none.mp3: No such file or directory\n");
+    QTest::newRow("empty list") << QStringList{"-o", "out.mp3", "--files-from", "-"}
+                                << QByteArray("\n\n") << QByteArray("OLD") << 2
+                                << QStringList{"OLD"}
+                                << QByteArray(
+                                       "trackfuse-cmd: -: names no FILE to join into 'out.mp3'\n");
+    QTest::newRow("missing list") << QStringList{"-o", "out.mp3", "--files-from", "none.txt"}
+                                  << QByteArray() << QByteArray() << 2 << QStringList{}
+                                  << QByteArray(
+                                         "trackfuse-cmd: none.txt: No such file or directory\n");
+    QTest::newRow("NUL in a list of lines")
+        << QStringList{"-o", "out.mp3", "--files-from", "-"} << QByteArray("a.mp3\0b.mp3\n", 12)
+        << QByteArray() << 2 << QStringList{}
+        << QByteArray("trackfuse-cmd: -: line 1 holds a NUL byte; a list of NUL-separated names "
+                      "needs --null\n");
     QTest::newRow("standard output as OUTPUT")
         << QStringList{"-o", "-", "a.mp3", "b.mp3"} << QByteArray() << QByteArray() << 2
         << QStringList{}
