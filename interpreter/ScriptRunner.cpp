@@ -15,6 +15,7 @@
 #include <optional>
 #include <span>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace trackfuse::cmd {
@@ -110,6 +111,10 @@ int ScriptRunner::guarded(const std::function<int()>& body)
         return reportStopped(m_err, m_progress);
     } catch (const std::bad_alloc&) {
         return fail(RunError(ENOMEM, 0, ""));
+    } catch (const std::system_error& error) {
+        // Something the system would not give, such as a thread: a failure like the others.
+        return fail(RunError(FailReason::Io, error.code().value(), 0, "",
+                             "the system refused what the join needs: " + error.code().message()));
     }
 }
 

@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -110,6 +111,8 @@ private Q_SLOTS:
     void closedStandardDescriptors();
     void sourcesOnlyRead_data();
     void sourcesOnlyRead();
+    void withoutThreads_data();
+    void withoutThreads();
 };
 
 void TestInterpreterCommandLine::invocation_data()
@@ -552,6 +555,59 @@ void TestInterpreterCommandLine::sourcesOnlyRead()
         titles << chapter.toObject().value("tags").toObject().value("title").toString();
     QCOMPARE(titles, chapters);
     QCOMPARE(leftovers(), QStringList());
+}
+
+// At the process limit no thread can be started: what a join does on one of its own is then
+// done on the calling thread, and the output is the one a run with threads makes. Root is not
+// held to the limit, so as root the run is made as nobody.
+void TestInterpreterCommandLine::withoutThreads_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // writing out.mp3; the sources follow it
+    QTest::newRow("seamless join converting a file ahead")
+        << QStringList{"--mp3-seamless", "-o", "out.mp3", "a.mp3", "c48.mp3", "b.mp3"};
+    // A source of 4 MiB and more without a header frame has its frames counted beside the copy.
+    QTest::newRow("header rewritten with a long source")
+        << QStringList{"--mp3-header", "-o", "out.mp3", "a.mp3", "long.mp3"};
+}
+
+void TestInterpreterCommandLine::withoutThreads()
+{
+    QFETCH(QStringList, arguments);
+    const bool root = ::geteuid() == 0;
+    if (root && QStandardPaths::findExecutable("setpriv").isEmpty())
+        QSKIP("a run held to the process limit needs setpriv as root");
+    if (!QFileInfo::exists(path("c48.mp3")))
+        QVERIFY(makeMp3("c48.mp3", 330, {"--resample", "48"}));
+    if (!QFileInfo::exists(path("long.mp3")))
+        QVERIFY(makeMp3("long.mp3", 770, {"-b", "160", "-t"}, 300));
+    QVERIFY(QFileInfo(path("long.mp3")).size() >= 4 << 20);
+
+    // A folder that nobody may write to, under /tmp: home folders are 0700.
+    QTemporaryDir temp("/tmp/trackfuse-nproc-XXXXXX");
+    QVERIFY(temp.isValid());
+    QVERIFY(::chmod(QFile::encodeName(temp.path()).constData(), 0777) == 0);
+    for (const QString& source : arguments.mid(arguments.indexOf("out.mp3") + 1))
+        QVERIFY(QFile::copy(path(source), temp.filePath(source)));
+    const Run free = runTool(cmdPath, arguments, temp.path());
+    QCOMPARE(free.exitCode, 0);
+    const QByteArray expected = readFile(temp.filePath("out.mp3"));
+    QVERIFY(QFile::remove(temp.filePath("out.mp3")));
+
+    const QStringList limited =
+        QStringList{"bash", "-c", "ulimit -u 1 && exec \"$0\" \"$@\"", cmdPath} + arguments;
+    const Run run =
+        root ? runTool("setpriv",
+                       QStringList{"--reuid=65534", "--regid=65534", "--clear-groups"} + limited,
+                       temp.path())
+             : runTool(limited.first(), limited.mid(1), temp.path());
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.exitCode, 0);
+    const QByteArray joined = readFile(temp.filePath("out.mp3"));
+    QCOMPARE(joined.size(), expected.size());
+    QVERIFY(joined == expected);
+    const Run probe = runTool("ffprobe", {"-v", "error", temp.filePath("out.mp3")});
+    QCOMPARE(probe.exitCode, 0);
+    QCOMPARE(probe.err, QByteArray());
 }
 
 QTEST_GUILESS_MAIN(TestInterpreterCommandLine)
