@@ -113,6 +113,8 @@ private Q_SLOTS:
     void sourcesOnlyRead();
     void withoutThreads_data();
     void withoutThreads();
+    void manyConversions_data();
+    void manyConversions();
 };
 
 void TestInterpreterCommandLine::invocation_data()
@@ -608,6 +610,54 @@ void TestInterpreterCommandLine::withoutThreads()
     const Run probe = runTool("ffprobe", {"-v", "error", temp.filePath("out.mp3")});
     QCOMPARE(probe.exitCode, 0);
     QCOMPARE(probe.err, QByteArray());
+}
+
+// A seamless join of many files to convert holds what it made in one file, not one descriptor
+// each until the end; a limit too low even for that is named as the cause.
+void TestInterpreterCommandLine::manyConversions_data()
+{
+    QTest::addColumn<int>("openFiles"); // ulimit -n
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("message");
+    QTest::newRow("more files than the limit") << 256 << 0 << QByteArray();
+    QTest::newRow("limit too low")
+        << 8 << 1
+        << QByteArray("too many files open at once for the open-file limit (8 open files)\n");
+}
+
+void TestInterpreterCommandLine::manyConversions()
+{
+    QFETCH(int, openFiles);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, message);
+    if (!QFileInfo::exists(path("short48.mp3")))
+        QVERIFY(makeMp3("short48.mp3", 330, {"--resample", "48"}, 0.3));
+    const int converted = 300;
+    QStringList arguments{"--mp3-seamless", "-o", "out.mp3", "a.mp3"};
+    arguments << QStringList(converted, "short48.mp3");
+
+    const Run run = runTool(
+        "bash",
+        QStringList{"-c", QString("ulimit -n %1 && exec \"$0\" \"$@\"").arg(openFiles), cmdPath} +
+            arguments,
+        m_dir.path());
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(leftovers(), QStringList());
+    if (exitCode != 0) {
+        // Which file meets the limit first depends on how many conversions run at once.
+        QVERIFY2(run.err.startsWith("trackfuse-cmd: ") && run.err.endsWith(message) &&
+                     run.err.count('\n') == 1,
+                 run.err.constData());
+        QVERIFY(!QFileInfo::exists(path("out.mp3")));
+        return;
+    }
+    QCOMPARE(run.err, QByteArray());
+    const Run probe =
+        runTool("ffprobe", {"-v", "error", "-show_chapters", "-of", "json", path("out.mp3")});
+    QCOMPARE(probe.exitCode, 0);
+    QCOMPARE(probe.err, QByteArray());
+    QCOMPARE(QJsonDocument::fromJson(probe.out).object().value("chapters").toArray().size(),
+             converted + 1);
 }
 
 QTEST_GUILESS_MAIN(TestInterpreterCommandLine)
