@@ -8,6 +8,10 @@
 
 #include <QGuiApplication>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
 void prepareTrackfuseApplication()
 {
     // The name also names the user's data folder that the merge script may fall back to.
@@ -21,4 +25,23 @@ void prepareTrackfuseApplication()
     engine::watchPointerWhereUnasked();
     // Decoded here, while the font configuration is still being read on its own thread.
     engine::decodeSkinPictures();
+}
+
+bool openStandardDescriptors()
+{
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        // The lowest free descriptor is the one asked for, as those below it are open.
+        const int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+        if (opened < 0)
+            return false;
+        if (opened != fd) {
+            const bool moved = ::dup2(opened, fd) == fd;
+            ::close(opened);
+            if (!moved)
+                return false;
+        }
+    }
+    return true;
 }

@@ -17,6 +17,8 @@
 
 int main(int argc, char* argv[])
 {
+    if (!openStandardDescriptors())
+        return 1;
     // Read before QApplication, which needs a display: --help and --version must not.
     QStringList given;
     given.reserve(argc);

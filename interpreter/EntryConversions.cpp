@@ -5,6 +5,9 @@
 #include "interpreter/StopSignals.h"
 
 #include <algorithm>
+#include <chrono>
+#include <memory>
+#include <system_error>
 #include <thread>
 
 namespace trackfuse::cmd {
@@ -22,7 +25,9 @@ EntryConversions::~EntryConversions()
 {
     m_cancel = true;
     for (auto& [index, result] : m_running) {
-        if (result.valid())
+        // One that never started is not started now.
+        if (result.valid() &&
+            result.wait_for(std::chrono::seconds(0)) != std::future_status::deferred)
             result.wait();
     }
 }
@@ -35,21 +40,29 @@ std::size_t EntryConversions::width()
 void EntryConversions::start(std::size_t index, UniqueFd in, UniqueFd out,
                              const codec::EncoderSettings& settings)
 {
-    m_running[index] = std::async(
-        std::launch::async, [this, in = std::move(in), out = std::move(out), settings]() mutable {
-            Result result;
-            try {
-                codec::EntryConverter::convert(in.get(), out.get(), settings, result.error, [this] {
-                    if (m_cancel)
-                        throw Cancelled{};
-                    throwIfStopped();
-                });
-            } catch (const Cancelled&) {
-                result.error = "cancelled";
-            }
-            result.file = std::move(out);
-            return result;
-        });
+    auto convert = [this, in = std::move(in), out = std::move(out), settings]() mutable {
+        Result result;
+        try {
+            codec::EntryConverter::convert(in.get(), out.get(), settings, result.error, [this] {
+                if (m_cancel)
+                    throw Cancelled{};
+                throwIfStopped();
+            });
+        } catch (const Cancelled&) {
+            result.error = "cancelled";
+        }
+        result.file = std::move(out);
+        return result;
+    };
+    // Shared, so that the work is still there when no thread could be started for it.
+    auto work = std::make_shared<decltype(convert)>(std::move(convert));
+    try {
+        m_running[index] = std::async(std::launch::async, [work] { return (*work)(); });
+    } catch (const std::system_error&) {
+        // No thread to be had (the process limit reached): the file is converted on the calling
+        // thread when it is taken, as it is when none was started ahead.
+        m_running[index] = std::async(std::launch::deferred, [work] { return (*work)(); });
+    }
 }
 
 EntryConversions::Result EntryConversions::take(std::size_t index)

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <fcntl.h>
 #include <limits>
+#include <system_error>
 
 namespace trackfuse::cmd {
 
@@ -84,12 +85,18 @@ void HeaderMend::entryStarting(int fd, std::uint64_t size, std::uint64_t outputO
         m_state = State::Off;
         return;
     }
-    m_reader = std::jthread(
-        [this, fd = std::move(own), size, from = *from, outputOffset](std::stop_token stop) {
-            // Stop signals go to the copying thread, whose waits they must cut short.
-            const StopSignalsHeld held;
-            scan(stop, fd.get(), size, from, outputOffset);
-        });
+    try {
+        m_reader = std::jthread(
+            [this, fd = std::move(own), size, from = *from, outputOffset](std::stop_token stop) {
+                // Stop signals go to the copying thread, whose waits they must cut short.
+                const StopSignalsHeld held;
+                scan(stop, fd.get(), size, from, outputOffset);
+            });
+    } catch (const std::system_error&) {
+        // No thread to be had (the process limit reached): the frames are counted here, before
+        // the copy, reading the source one more time.
+        scan({}, fd, size, *from, outputOffset);
+    }
 }
 
 void HeaderMend::entryDone()

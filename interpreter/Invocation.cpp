@@ -16,6 +16,7 @@ const struct
 } switches[] = {
     {"--progress", [](Invocation& i) -> bool& { return i.progress; }},
     {"--allow-mixed", [](Invocation& i) -> bool& { return i.options.allowMixed; }},
+    {"--null", [](Invocation& i) -> bool& { return i.nulSeparated; }},
 };
 
 // The ways of joining, of which a run takes at most one.
@@ -49,6 +50,7 @@ Invocation readInvocation(const std::vector<std::string_view>& arguments)
     std::vector<std::string> operands;
     std::string_view mode;
     bool outputGiven = false;
+    bool listGiven = false;
     bool optionsEnded = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view argument = arguments[i];
@@ -72,7 +74,25 @@ Invocation readInvocation(const std::vector<std::string_view>& arguments)
             invocation.output = std::string(arguments[++i]);
             if (invocation.output.empty())
                 return wrong("the OUTPUT name after '-o' is empty");
+            // The output is built beside its name and renamed into place at the end, which
+            // standard output cannot be.
+            if (invocation.output == "-")
+                return wrong("'-' (standard output) cannot be the OUTPUT: it is built in a file "
+                             "and renamed into place; a file named '-' is './-'");
             outputGiven = true;
+        } else if (argument == "--files-from" || argument.starts_with("--files-from=")) {
+            if (listGiven)
+                return wrong("option '--files-from' is given twice; a join has one list");
+            if (argument == "--files-from") {
+                if (i + 1 == arguments.size())
+                    return wrong("option '--files-from' needs a FILE to read the names from");
+                invocation.filesFrom = std::string(arguments[++i]);
+            } else {
+                invocation.filesFrom = std::string(argument.substr(argument.find('=') + 1));
+            }
+            if (invocation.filesFrom.empty())
+                return wrong("the name after '--files-from' is empty");
+            listGiven = true;
         } else {
             bool known = false;
             for (const auto& [name, flag] : switches) {
@@ -100,6 +120,18 @@ Invocation readInvocation(const std::vector<std::string_view>& arguments)
         }
     }
 
+    if (invocation.nulSeparated && !listGiven)
+        return wrong("option '--null' is for the names read with '--files-from'");
+    if (listGiven) {
+        if (!outputGiven)
+            return wrong("the names read with '--files-from' are joined into '-o OUTPUT', "
+                         "which is not given");
+        if (!operands.empty())
+            return wrong("the FILEs are read with '--files-from', but " + quoted(operands[0]) +
+                         " is given too");
+        invocation.action = Invocation::Action::Join;
+        return invocation;
+    }
     if (outputGiven) {
         if (operands.empty())
             return wrong("no FILE to join into " + quoted(invocation.output));

@@ -28,6 +28,10 @@ struct Invocation
     std::string script;             // Script
     std::string output;             // Join
     std::vector<std::string> files; // Join, in joining order
+    // Join: the FILEs are instead the names listed in this file ("-": standard input), one a
+    // line or, with nulSeparated, each ended by a NUL.
+    std::string filesFrom;
+    bool nulSeparated = false;
 };
 
 // Reads the arguments after the program's name. Options may stand anywhere before "--", as in

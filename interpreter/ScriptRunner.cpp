@@ -1,6 +1,7 @@
 #include "interpreter/ScriptRunner.h"
 
 #include "interpreter/LineParser.h"
+#include "interpreter/ScriptText.h"
 #include "interpreter/SeamlessJoin.h"
 #include "interpreter/ShownText.h"
 #include "interpreter/StopSignals.h"
@@ -15,6 +16,7 @@
 #include <set>
 #include <span>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace trackfuse::cmd {
@@ -123,6 +125,10 @@ int ScriptRunner::guarded(const std::function<int()>& body)
         return reportStopped(m_err, m_progress);
     } catch (const std::bad_alloc&) {
         return fail(RunError(ENOMEM, 0, ""));
+    } catch (const std::system_error& error) {
+        // Something the system would not give, such as a thread: a failure like the others.
+        return fail(RunError(FailReason::Io, error.code().value(), 0, "",
+                             "the system refused what the join needs: " + error.code().message()));
     }
 }
 
@@ -151,6 +157,12 @@ int ScriptRunner::runLines(LineReader& lines)
             throw RunError(FailReason::Script, lines.error(), 0, m_scriptPath,
                            std::string("the script cannot be read: ") +
                                std::strerror(lines.error()));
+        if (m_lineNumber == 1) {
+            if (isUtf16(raw))
+                throw RunError(FailReason::Script, 0, 0, "",
+                               "the script is UTF-16; save it as UTF-8");
+            raw.erase(0, utf8MarkLength(raw));
+        }
         // A CR is part of a line end only before LF. A script whose lines end in a bare CR
         // would otherwise read as one line whose copies never run, and pass for done.
         if (raw.find('\r') != std::string::npos)

@@ -18,4 +18,22 @@ std::vector<std::string> splitLines(std::string_view text)
     return lines;
 }
 
+bool isUtf16(std::string_view firstLine)
+{
+    if (firstLine.starts_with("\xFF\xFE") || firstLine.starts_with("\xFE\xFF"))
+        return true;
+    if (firstLine.size() < 2)
+        return false;
+    bool oddNul = true;  // little-endian: the high byte of each unit is second
+    bool evenNul = true; // big-endian: it is first
+    for (std::size_t i = 0; i < firstLine.size(); ++i)
+        (i % 2 ? oddNul : evenNul) &= firstLine[i] == '\0';
+    return oddNul || evenNul;
+}
+
+std::size_t utf8MarkLength(std::string_view firstLine)
+{
+    return firstLine.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+}
+
 } // namespace trackfuse::cmd

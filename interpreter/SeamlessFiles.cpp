@@ -1,5 +1,6 @@
 #include "interpreter/SeamlessFiles.h"
 
+#include "interpreter/ByteCopier.h"
 #include "interpreter/MappedByteSource.h"
 #include "interpreter/RunError.h"
 #include "interpreter/StopSignals.h"
@@ -10,9 +11,31 @@
 #include <array>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace trackfuse::cmd::seamless {
+
+namespace {
+
+bool openFileLimit(int error)
+{
+    return error == EMFILE || error == ENFILE;
+}
+
+// A join of many files holds some open at once; when that meets a limit, the limit is the cause
+// to name, not the disk or the file that came next.
+std::string openFileLimitWords(int error)
+{
+    if (error == ENFILE)
+        return "the system's limit on open files is reached";
+    rlimit limit{};
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+    return "too many files open at once for the open-file limit (" +
+           std::to_string(limit.rlim_cur) + " open files)";
+}
+
+} // namespace
 
 UniqueFd openRegular(const std::string& name, std::size_t index, std::uint64_t& size)
 {
@@ -26,6 +49,8 @@ UniqueFd openRegular(const std::string& name, std::size_t index, std::uint64_t& 
     struct stat info
     {
     };
+    if (!fd.valid() && openFileLimit(errno))
+        throw RunError(FailReason::Io, errno, 0, "", openFileLimitWords(errno));
     if (!fd.valid() || ::fstat(fd.get(), &info) != 0)
         throw RunError(errno, index, name);
     if (S_ISDIR(info.st_mode))
@@ -42,12 +67,29 @@ UniqueFd scratchFile(const StagedFile& target)
 {
     UniqueFd fd(
         ::openat(target.location().folder.get(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
-    if (!fd.valid())
+    if (!fd.valid() && !openFileLimit(errno))
         fd = UniqueFd(::open("/tmp", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+    if (!fd.valid() && openFileLimit(errno))
+        throw RunError(FailReason::Io, errno, 0, target.shownName(), openFileLimitWords(errno));
     if (!fd.valid())
         throw RunError(FailReason::Output, errno, 0, target.shownName(),
                        "no room for the frames made again");
     return fd;
+}
+
+std::uint64_t appendFile(int to, std::uint64_t& at, int from, std::uint64_t size,
+                         const StagedFile& target)
+{
+    const std::uint64_t start = at;
+    off_t fromOffset = 0;
+    auto offset = static_cast<off_t>(at);
+    CopyFailure failure;
+    if (!appendAll(
+            from, &fromOffset, static_cast<off_t>(size), to, offset, [](std::uint64_t) {}, failure))
+        throw RunError(FailReason::NoSpace, failure.error != 0 ? failure.error : ENOSPC, 0,
+                       target.shownName(), "no room for the frames made again");
+    at = static_cast<std::uint64_t>(offset);
+    return start;
 }
 
 std::uint64_t fileSize(int fd)

@@ -39,6 +39,10 @@ struct Scanned
 UniqueFd openRegular(const std::string& name, std::size_t index, std::uint64_t& size);
 // An unnamed file for work in progress: beside the output where it can be, else in /tmp.
 UniqueFd scratchFile(const StagedFile& target);
+// Appends the first `size` bytes of `from` to `to`, which holds `at` bytes, and returns where
+// they start. Throws RunError naming the output when there is no room.
+std::uint64_t appendFile(int to, std::uint64_t& at, int from, std::uint64_t size,
+                         const StagedFile& target);
 std::uint64_t fileSize(int fd);
 // The bytes at `place`; throws RunError naming the entry when they cannot be read.
 std::vector<std::uint8_t> readBytes(int fd, const Place& place, const std::string& name,

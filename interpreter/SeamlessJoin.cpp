@@ -29,7 +29,9 @@ using namespace seamless;
 // What the second pass needs of one file.
 struct Source
 {
-    UniqueFd converted;     // the file made again in the output's format, when it was
+    UniqueFd converted;   // the file made again in the output's format, when it was
+    bool inStore = false; // made again and kept in the store, from convertedAt
+    std::uint64_t convertedAt = 0;
     std::uint64_t size = 0; // of the file as named
     std::vector<ByteRun> runs;
     bool fragmented = false;    // too many runs to keep: its frames are found again as copied
@@ -109,6 +111,10 @@ void SeamlessJoin::build(StagedFile& target, const CleanJoin::Entries& entries,
     std::vector<std::int64_t> starts(entries.size());
     UniqueFd spool;
     std::uint64_t spoolBytes = 0;
+    // The files made again, one after the other: one descriptor for them all, whatever their
+    // number, where one each would meet the open-file limit.
+    UniqueFd store;
+    std::uint64_t storeBytes = 0;
     std::uint64_t audioBytes = 0;
     mpeg::FrameHeader format;
     codec::EncoderSettings settings;
@@ -183,7 +189,16 @@ void SeamlessJoin::build(StagedFile& target, const CleanJoin::Entries& entries,
             if (!mpeg::sameStream(format, *current.audio.first))
                 throw RunError(FailReason::NotAudio, 0, entry.index, entry.name,
                                "cannot be converted to the first file's format");
-            source.converted = std::move(converted);
+            if (current.audio.fragmented) {
+                // Its frames are found again as they are copied, in a file of their own.
+                source.converted = std::move(converted);
+            } else {
+                if (!store.valid())
+                    store = scratchFile(target);
+                source.convertedAt =
+                    appendFile(store.get(), storeBytes, converted.get(), convertedSize, target);
+                source.inStore = true;
+            }
         }
         // The next files of another format start converting, one per core.
         for (std::size_t j = std::max(nextProbe, i + 1);
@@ -368,7 +383,11 @@ void SeamlessJoin::build(StagedFile& target, const CleanJoin::Entries& entries,
         if (size != source.size)
             throw RunError(FailReason::Io, 0, entry.index, entry.name,
                            "the file changed while it was being joined");
-        const int fd = source.converted.valid() ? source.converted.get() : opened.get();
+        const bool made = source.inStore || source.converted.valid();
+        const int fd = source.inStore             ? store.get()
+                       : source.converted.valid() ? source.converted.get()
+                                                  : opened.get();
+        const std::uint64_t base = source.inStore ? source.convertedAt : 0;
         std::uint64_t copied = 0;
         if (source.fragmented)
             copyFragmented(target, fd, source, entry.name, entry.index);
@@ -377,11 +396,10 @@ void SeamlessJoin::build(StagedFile& target, const CleanJoin::Entries& entries,
             const std::uint64_t end = std::min(run.offset + run.length, source.keepTo);
             if (begin >= end)
                 continue;
-            target.appendRange(fd, static_cast<off_t>(begin), static_cast<off_t>(end - begin),
-                               entry.name, entry.index,
-                               source.converted.valid() ? StagedFile::Observer([](std::uint64_t) {})
-                                                        : reporter.counted);
-            copied += source.converted.valid() ? 0 : end - begin;
+            target.appendRange(
+                fd, static_cast<off_t>(base + begin), static_cast<off_t>(end - begin), entry.name,
+                entry.index, made ? StagedFile::Observer([](std::uint64_t) {}) : reporter.counted);
+            copied += made ? 0 : end - begin;
         }
         if (source.junctionBytes > 0)
             target.appendRange(spool.get(), static_cast<off_t>(source.junctionAt),

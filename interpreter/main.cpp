@@ -1,9 +1,11 @@
+#include "interpreter/FileList.h"
 #include "interpreter/Invocation.h"
 #include "interpreter/LineReader.h"
 #include "interpreter/ProgressChannel.h"
 #include "interpreter/RunError.h"
 #include "interpreter/ScriptRunner.h"
 #include "interpreter/ShownText.h"
+#include "interpreter/StandardDescriptors.h"
 #include "interpreter/StopSignals.h"
 #include "interpreter/TerminalProgress.h"
 #include "interpreter/UniqueFd.h"
@@ -27,6 +29,7 @@ namespace {
 
 const char usage[] = "Usage: trackfuse-cmd [options] SCRIPT\n"
                      "  or:  trackfuse-cmd [options] -o OUTPUT FILE...\n"
+                     "  or:  trackfuse-cmd [options] -o OUTPUT --files-from LIST\n"
                      "  or:  trackfuse-cmd --help | --version\n";
 
 const char help[] =
@@ -49,6 +52,12 @@ const char help[] =
     "Options:\n"
     "  -o OUTPUT       join the FILEs into OUTPUT, as one copy line would; a FILE\n"
     "                  that fails is named in the message\n"
+    "  --files-from LIST\n"
+    "                  join the names that LIST holds (- for standard input), one\n"
+    "                  a line, as the FILEs: a list of any length is one join,\n"
+    "                  where xargs would make several that each replace OUTPUT\n"
+    "  --null          with --files-from: each name ends in a NUL, as find -print0\n"
+    "                  writes them, so a name may hold a line break\n"
     "  --progress      standard output carries only machine lines (source, bytes,\n"
     "                  length, fail, done, stopped) instead of the echo text.\n"
     "                  Without it, a join that lasts shows one progress line on\n"
@@ -83,6 +92,8 @@ const char help[] =
     "\n"
     "Example:\n"
     "  trackfuse-cmd --mp3-clean -o album.mp3 01.mp3 02.mp3 03.mp3\n"
+    "  find discs -name '*.mp3' -print0 | sort -z |\n"
+    "      trackfuse-cmd --mp3-clean -o album.mp3 --null --files-from -\n"
     "\n"
     "Exit status:\n"
     "  0  every line ran and every output is in place (or the code given to exit)\n"
@@ -133,6 +144,59 @@ std::optional<std::uint64_t> totalSize(const std::vector<std::string>& files)
     return total;
 }
 
+// Why the list of a join's FILEs could not be had.
+struct ListProblem
+{
+    bool stopped = false;
+    int error = 0;
+    std::string words;
+};
+
+// Reads the names that --files-from lists into the invocation's FILEs. Standard input or a FIFO
+// may wait for its writer until a stop signal.
+std::optional<ListProblem> readFileList(Invocation& invocation)
+{
+    UniqueFd opened;
+    int fd = STDIN_FILENO;
+    if (invocation.filesFrom != "-") {
+        for (;;) {
+            opened = UniqueFd(::open(invocation.filesFrom.c_str(), O_RDONLY | O_CLOEXEC));
+            if (opened.valid() || errno != EINTR)
+                break;
+            if (stopRequested())
+                return ListProblem{true, EINTR, {}};
+        }
+        if (!opened.valid())
+            return ListProblem{false, errno, std::strerror(errno)};
+        fd = opened.get();
+    }
+    std::string text;
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got > 0) {
+            text.append(buffer, static_cast<std::size_t>(got));
+            continue;
+        }
+        if (got == 0)
+            break;
+        if (errno == EINTR && !stopRequested())
+            continue;
+        if (errno == EINTR)
+            return ListProblem{true, EINTR, {}};
+        if (errno == EISDIR)
+            return ListProblem{false, EISDIR, "is a folder, not a list of files"};
+        return ListProblem{false, errno, std::strerror(errno)};
+    }
+    std::string error;
+    if (!splitFileList(text, invocation.nulSeparated, invocation.files, error))
+        return ListProblem{false, 0, error};
+    if (invocation.files.empty())
+        return ListProblem{false, 0,
+                           "names no FILE to join into '" + shownText(invocation.output) + "'"};
+    return std::nullopt;
+}
+
 std::unique_ptr<ProgressChannel> progressFor(const Invocation& invocation)
 {
     if (invocation.progress)
@@ -146,9 +210,12 @@ std::unique_ptr<ProgressChannel> progressFor(const Invocation& invocation)
 
 int main(int argc, char* argv[])
 {
+    // Before anything is opened: no output may be given descriptor 0, 1 or 2.
+    if (!openStandardDescriptors())
+        return ExitFailed;
     installStopHandlers();
 
-    const Invocation invocation =
+    Invocation invocation =
         readInvocation(std::vector<std::string_view>(argv + std::min(argc, 1), argv + argc));
     switch (invocation.action) {
     case Invocation::Action::Help:
@@ -165,7 +232,14 @@ int main(int argc, char* argv[])
     }
 
     raiseDescriptorLimit();
+    const std::optional<ListProblem> listProblem =
+        invocation.filesFrom.empty() ? std::nullopt : readFileList(invocation);
     const std::unique_ptr<ProgressChannel> progress = progressFor(invocation);
+    if (listProblem && listProblem->stopped)
+        return ScriptRunner::reportStopped(std::cerr, *progress);
+    if (listProblem)
+        return scriptUnreadable(invocation.filesFrom, listProblem->error, listProblem->words,
+                                *progress);
     if (invocation.action == Invocation::Action::Join) {
         ScriptRunner runner("", std::cout, std::cerr, processEnvironment, *progress,
                             invocation.options);

@@ -3,11 +3,13 @@
 #include <taglib/attachedpictureframe.h>
 #include <taglib/chapterframe.h>
 #include <taglib/id3v1tag.h>
+#include <taglib/id3v2framefactory.h>
 #include <taglib/id3v2header.h>
 #include <taglib/id3v2synchdata.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
 #include <taglib/textidentificationframe.h>
+#include <taglib/tfilestream.h>
 #include <taglib/tpropertymap.h>
 
 #include <string_view>
@@ -20,11 +22,27 @@ using TagLib::ByteVector;
 using TagLib::String;
 namespace ID3v2 = TagLib::ID3v2;
 
-// Tags only: the audio is scanned by our own code, so TagLib need not read any frame.
-TagLib::MPEG::File openTags(const std::string& path)
+// A source's tags, read through a stream opened read-only: TagLib's own file opening asks for
+// writing first, which wakes every watcher of the source with a close-after-write and only works
+// on a read-only file by falling back. Tags only: the audio is scanned by our own code, so TagLib
+// need not read any frame.
+class SourceTags
 {
-    return TagLib::MPEG::File(path.c_str(), false);
-}
+public:
+    explicit SourceTags(const std::string& path)
+        : m_stream(path.c_str(), true)
+        , m_file(&m_stream, ID3v2::FrameFactory::instance(), false)
+    {
+    }
+    SourceTags(const SourceTags&) = delete;
+    SourceTags& operator=(const SourceTags&) = delete;
+
+    TagLib::MPEG::File* operator->() { return &m_file; }
+
+private:
+    TagLib::FileStream m_stream;
+    TagLib::MPEG::File m_file;
+};
 
 std::string fileStem(const std::string& path)
 {
@@ -152,12 +170,12 @@ void addContents(TagOutput& out, std::size_t chapters)
 
 std::string chapterTitle(const std::string& path)
 {
-    TagLib::MPEG::File file = openTags(path);
-    if (file.isValid()) {
+    SourceTags file(path);
+    if (file->isValid()) {
         // ID3v2 first: it is what players show; ID3v1 titles are cut at 30 bytes.
-        if (ID3v2::Tag* tag = file.ID3v2Tag(); tag && !tag->title().isEmpty())
+        if (ID3v2::Tag* tag = file->ID3v2Tag(); tag && !tag->title().isEmpty())
             return tag->title().to8Bit(true);
-        if (TagLib::ID3v1::Tag* tag = file.ID3v1Tag(); tag && !tag->title().isEmpty())
+        if (TagLib::ID3v1::Tag* tag = file->ID3v1Tag(); tag && !tag->title().isEmpty())
             return tag->title().to8Bit(true);
     }
     return fileStem(path);
@@ -173,11 +191,11 @@ std::string renderJoinTag(const std::string& firstPath, std::size_t chapters, st
         // The frames before the chapters, in the order a whole tag would hold them.
         ID3v2::Tag tag;
         {
-            TagLib::MPEG::File first = openTags(firstPath);
-            if (first.isValid()) {
-                if (ID3v2::Tag* own = first.ID3v2Tag(); own && !own->isEmpty())
+            SourceTags first(firstPath);
+            if (first->isValid()) {
+                if (ID3v2::Tag* own = first->ID3v2Tag(); own && !own->isEmpty())
                     copyTextFrames(*own, tag);
-                else if (TagLib::ID3v1::Tag* old = first.ID3v1Tag(); old && !old->isEmpty())
+                else if (TagLib::ID3v1::Tag* old = first->ID3v1Tag(); old && !old->isEmpty())
                     tag.setProperties(old->properties());
             }
         }

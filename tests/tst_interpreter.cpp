@@ -114,6 +114,11 @@ void TestInterpreter::scripts_data()
     QTest::newRow("single copy") << crlf("@echo off\ncopy /b \"@D@/a.mp3\" \"@D@/out.mp3\"\nexit\n")
                                  << oldOut << 0 << Files{{"out.mp3", a}} << QStringList{}
                                  << QByteArray() << QString();
+    // Editors that save "UTF-8 with BOM" put its three bytes before the first command.
+    QTest::newRow("UTF-8 byte order mark")
+        << crlf("\xEF\xBB\xBF@echo off\n"
+                "copy /b \"@D@/a.mp3\"+\"@D@/b.mp3\" \"@D@/out.mp3\"\n")
+        << oldOut << 0 << Files{{"out.mp3", a + b}} << QStringList{} << QByteArray() << QString();
     QTest::newRow("later lines read staged bytes")
         << crlf("@echo off\n"
                 "copy /b @D@/a.mp3 @D@/x.mp3\n"

@@ -4,12 +4,18 @@
 #include "interpreter/Invocation.h"
 #include "interpreter/TerminalProgress.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using trackfuse::cmd::Invocation;
@@ -64,14 +70,17 @@ class TestInterpreterCommandLine : public QObject
     {
         return QDir(m_dir.path()).entryList({"*.trackfuse-*"}, QDir::Files | QDir::Hidden);
     }
-    // A stereo tone encoded by lame, for the MP3 modes.
-    bool makeMp3(const QString& name, int pitch)
+    // A stereo tone encoded by lame, for the MP3 modes, with lame's own switches after -V 2.
+    bool makeMp3(const QString& name, int pitch, const QStringList& lameSwitches = {},
+                 double seconds = 1)
     {
         const QString wav = path(name + ".wav");
-        const Run tone = runTool("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i",
-                                            QString("sine=frequency=%1:duration=1").arg(pitch),
-                                            "-ac", "2", "-ar", "44100", wav});
-        const Run lame = runTool("lame", {"--quiet", "-V", "2", wav, path(name)});
+        const Run tone =
+            runTool("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i",
+                               QString("sine=frequency=%1:duration=%2").arg(pitch).arg(seconds),
+                               "-ac", "2", "-ar", "44100", wav});
+        const Run lame =
+            runTool("lame", QStringList{"--quiet", "-V", "2"} << lameSwitches << wav << path(name));
         QFile::remove(wav);
         return tone.exitCode == 0 && lame.exitCode == 0;
     }
@@ -83,6 +92,9 @@ private Q_SLOTS:
         QVERIFY(makeMp3("a.mp3", 440));
         QVERIFY(makeMp3("b.mp3", 660));
         writeFile(path("-x.mp3"), "dash");
+        writeFile(path("list.txt"), "b.mp3\na.mp3\n");
+        QVERIFY(makeMp3("titled.mp3", 550, {"--tt", "Tone Title"}));
+        QVERIFY(::chmod(QFile::encodeName(path("titled.mp3")).constData(), 0444) == 0);
     }
     void init() { QFile::remove(path("out.mp3")); }
 
@@ -95,6 +107,14 @@ private Q_SLOTS:
     void progressLine_data();
     void progressLine();
     void progressLineOnATerminal();
+    void closedStandardDescriptors_data();
+    void closedStandardDescriptors();
+    void sourcesOnlyRead_data();
+    void sourcesOnlyRead();
+    void withoutThreads_data();
+    void withoutThreads();
+    void manyConversions_data();
+    void manyConversions();
 };
 
 void TestInterpreterCommandLine::invocation_data()
@@ -104,7 +124,8 @@ void TestInterpreterCommandLine::invocation_data()
     QTest::addColumn<A>("action");
     QTest::addColumn<QString>("target"); // the script, or the output of a join
     QTest::addColumn<QStringList>("files");
-    QTest::addColumn<QString>("flags"); // p: --progress, h: --mp3-header, c: --mp3-clean
+    // p: --progress, h: --mp3-header, c: --mp3-clean, n: --null
+    QTest::addColumn<QString>("flags");
     QTest::addColumn<QString>("error");
 
     QTest::newRow("script") << QStringList{"x.bat"} << A::Script << "x.bat" << QStringList{} << ""
@@ -163,6 +184,27 @@ void TestInterpreterCommandLine::invocation_data()
     QTest::newRow("-o without files")
         << QStringList{"-o", "o"} << A::Wrong << "" << QStringList{} << ""
         << "no FILE to join into 'o'";
+    QTest::newRow("-o - for standard output")
+        << QStringList{"-o", "-", "a.mp3"} << A::Wrong << "" << QStringList{} << ""
+        << "'-' (standard output) cannot be the OUTPUT";
+    QTest::newRow("names from a list") << QStringList{"--null", "-o", "o", "--files-from", "l"}
+                                       << A::Join << "o" << QStringList{} << "n"
+                                       << "";
+    QTest::newRow("names from a list, = form")
+        << QStringList{"--files-from=-", "-o", "o"} << A::Join << "o" << QStringList{} << ""
+        << "";
+    QTest::newRow("list without -o")
+        << QStringList{"--files-from", "l"} << A::Wrong << "" << QStringList{} << ""
+        << "the names read with '--files-from' are joined into";
+    QTest::newRow("list and FILEs") << QStringList{"-o", "o", "--files-from", "l", "a.mp3"}
+                                    << A::Wrong << "" << QStringList{} << ""
+                                    << "the FILEs are read with '--files-from', but 'a.mp3'";
+    QTest::newRow("list without a name")
+        << QStringList{"-o", "o", "--files-from"} << A::Wrong << "" << QStringList{} << ""
+        << "option '--files-from' needs a FILE";
+    QTest::newRow("--null without a list")
+        << QStringList{"--null", "-o", "o", "a.mp3"} << A::Wrong << "" << QStringList{} << ""
+        << "option '--null' is for the names read with '--files-from'";
     QTest::newRow("-o twice") << QStringList{"-o", "o", "-o", "p", "a.mp3"} << A::Wrong << ""
                               << QStringList{} << ""
                               << "option '-o' is given twice";
@@ -190,6 +232,7 @@ void TestInterpreterCommandLine::invocation()
     QCOMPARE(invocation.progress, flags.contains('p'));
     QCOMPARE(invocation.options.mendHeaders, flags.contains('h'));
     QCOMPARE(invocation.options.cleanJoin, flags.contains('c'));
+    QCOMPARE(invocation.nulSeparated, flags.contains('n'));
 }
 
 // The real program in a folder holding a.mp3, b.mp3 and -x.mp3; each run is checked against
@@ -231,6 +274,46 @@ void TestInterpreterCommandLine::joins_data()
         << QStringList{"-o", "out.mp3", "a.mp3", "out.mp3"} << QByteArray() << QByteArray("OLD")
         << 1 << QStringList{"OLD"}
         << QByteArray("trackfuse-cmd: out.mp3: the file cannot be copied onto itself\n");
+    QTest::newRow("names from standard input")
+        << QStringList{"-o", "out.mp3", "--files-from", "-"} << QByteArray("a.mp3\nb.mp3\n\na.mp3")
+        << QByteArray() << 0 << QStringList{"a.mp3", "b.mp3", "a.mp3"} << QByteArray();
+    QTest::newRow("names from a file")
+        << QStringList{"--files-from=list.txt", "-o", "out.mp3"} << QByteArray() << QByteArray()
+        << 0 << QStringList{"b.mp3", "a.mp3"} << QByteArray();
+    QTest::newRow("NUL-separated names")
+        << QStringList{"-o", "out.mp3", "--null", "--files-from", "-"}
+        << QByteArray("-x.mp3\0b.mp3\0", 13) << QByteArray() << 0 << QStringList{"-x.mp3", "b.mp3"}
+        << QByteArray();
+    // xargs would split this list into runs, each replacing the output.
+    const int many = 40000;
+    QTest::newRow("a list longer than xargs takes at once")
+        << QStringList{"-o", "out.mp3", "--files-from", "-"}
+        << QByteArray("-x.mp3\n").repeated(many) << QByteArray("OLD") << 0
+        << QStringList(many, "-x.mp3") << QByteArray();
+    QTest::newRow("missing FILE in a list named")
+        << QStringList{"-o", "out.mp3", "--files-from", "-"} << QByteArray("a.mp3\nnone.mp3\n")
+        << QByteArray("OLD") << 1 << QStringList{"OLD"}
+        << QByteArray("trackfuse-cmd: none.mp3: No such file or directory\n");
+    QTest::newRow("empty list") << QStringList{"-o", "out.mp3", "--files-from", "-"}
+                                << QByteArray("\n\n") << QByteArray("OLD") << 2
+                                << QStringList{"OLD"}
+                                << QByteArray(
+                                       "trackfuse-cmd: -: names no FILE to join into 'out.mp3'\n");
+    QTest::newRow("missing list") << QStringList{"-o", "out.mp3", "--files-from", "none.txt"}
+                                  << QByteArray() << QByteArray() << 2 << QStringList{}
+                                  << QByteArray(
+                                         "trackfuse-cmd: none.txt: No such file or directory\n");
+    QTest::newRow("NUL in a list of lines")
+        << QStringList{"-o", "out.mp3", "--files-from", "-"} << QByteArray("a.mp3\0b.mp3\n", 12)
+        << QByteArray() << 2 << QStringList{}
+        << QByteArray("trackfuse-cmd: -: line 1 holds a NUL byte; a list of NUL-separated names "
+                      "needs --null\n");
+    QTest::newRow("standard output as OUTPUT")
+        << QStringList{"-o", "-", "a.mp3", "b.mp3"} << QByteArray() << QByteArray() << 2
+        << QStringList{}
+        << QByteArray("trackfuse-cmd: '-' (standard output) cannot be the OUTPUT: it is built in "
+                      "a file and renamed into place; a file named '-' is './-'\n"
+                      "Try 'trackfuse-cmd --help' for more information.\n");
     QTest::newRow("wrong call") << QStringList{"--bogus", "-o", "out.mp3", "a.mp3"} << QByteArray()
                                 << QByteArray() << 2 << QStringList{}
                                 << QByteArray("trackfuse-cmd: unrecognized option '--bogus'\n"
@@ -263,6 +346,7 @@ void TestInterpreterCommandLine::joins()
     QCOMPARE(run.exitCode, exitCode);
     QCOMPARE(QFileInfo::exists(path("out.mp3")), !joined.isEmpty());
     QCOMPARE(readFile(path("out.mp3")), expected);
+    QVERIFY(!QFileInfo::exists(path("-")));
     QCOMPARE(leftovers(), QStringList());
 }
 
@@ -382,6 +466,198 @@ void TestInterpreterCommandLine::progressLineOnATerminal()
     QCOMPARE(QFileInfo(path("out.mp3")).size(),
              QFileInfo(path("a.mp3")).size() + sent + QFileInfo(path("b.mp3")).size());
     QFile::remove(fifo);
+}
+
+// Started with standard input, output and error closed, the program must not take its own output
+// file for one of them: the file is the same join as a run with them open makes. So many
+// sources fill the progress channel's buffer, which is then written while the output is open.
+void TestInterpreterCommandLine::closedStandardDescriptors_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<bool>("script"); // the files are named in a script's copy line, else by -o
+    QTest::addColumn<QByteArray>("start"); // out.mp3's first bytes
+    QTest::newRow("join") << QStringList{"--progress"} << false << readFile(path("a.mp3")).left(16);
+    QTest::newRow("clean join") << QStringList{"--progress", "--mp3-clean"} << false
+                                << QByteArray("ID3\x04");
+    QTest::newRow("script") << QStringList{"--progress", "--mp3-clean"} << true
+                            << QByteArray("ID3\x04");
+}
+
+void TestInterpreterCommandLine::closedStandardDescriptors()
+{
+    QFETCH(QStringList, options);
+    QFETCH(bool, script);
+    QFETCH(QByteArray, start);
+    const QStringList files(3000, "a.mp3");
+    QStringList arguments = options;
+    if (script) {
+        writeFile(path("join.bat"), "@echo off\r\necho joining\r\ncopy /b " +
+                                        files.join('+').toUtf8() + " out.mp3\r\n");
+        arguments << "join.bat";
+    } else {
+        arguments << "-o"
+                  << "out.mp3" << files;
+    }
+    const Run open = runTool(cmdPath, arguments, m_dir.path());
+    QCOMPARE(open.exitCode, 0);
+    const QByteArray expected = readFile(path("out.mp3"));
+    QVERIFY(QFile::remove(path("out.mp3")));
+
+    const Run closed = runTool(
+        "bash", QStringList{"-c", "exec 0<&- 1>&- 2>&-; exec \"$0\" \"$@\"", cmdPath} + arguments,
+        m_dir.path());
+    QCOMPARE(closed.exitCode, 0);
+    const QByteArray joined = readFile(path("out.mp3"));
+    QVERIFY2(joined.startsWith(start), joined.left(64).constData());
+    QCOMPARE(joined.size(), expected.size());
+    QVERIFY(joined == expected);
+    const Run probe = runTool("ffprobe", {"-v", "error", path("out.mp3")});
+    QCOMPARE(probe.exitCode, 0);
+    QCOMPARE(probe.err, QByteArray());
+    QCOMPARE(leftovers(), QStringList());
+}
+
+// A join only reads its sources: none is opened for writing, which would wake the programs
+// that watch it (a close-after-write), and a read-only source keeps its title chapter.
+void TestInterpreterCommandLine::sourcesOnlyRead_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QStringList>("chapters"); // titles, in order; empty: no chapters
+    QTest::newRow("join") << "--mp3-header" << QStringList{};
+    QTest::newRow("clean join") << "--mp3-clean" << QStringList{"Tone Title", "b"};
+    QTest::newRow("seamless join") << "--mp3-seamless" << QStringList{"Tone Title", "b"};
+}
+
+void TestInterpreterCommandLine::sourcesOnlyRead()
+{
+    QFETCH(QString, mode);
+    QFETCH(QStringList, chapters);
+    const int watcher = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    QVERIFY(watcher >= 0);
+    for (const char* source : {"titled.mp3", "b.mp3"})
+        QVERIFY(::inotify_add_watch(watcher, QFile::encodeName(path(source)).constData(),
+                                    IN_CLOSE_WRITE | IN_MODIFY | IN_ATTRIB) >= 0);
+
+    const Run run = runTool(cmdPath, {mode, "-o", "out.mp3", "titled.mp3", "b.mp3"}, m_dir.path());
+    // The events of a run are queued by the time it has ended.
+    char events[4096];
+    const ssize_t got = ::read(watcher, events, sizeof events);
+    const int readError = errno;
+    ::close(watcher);
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(got < 0 && readError == EAGAIN, "a source was written to, or opened for writing");
+
+    const Run probe =
+        runTool("ffprobe", {"-v", "error", "-show_chapters", "-of", "json", path("out.mp3")});
+    QCOMPARE(probe.exitCode, 0);
+    QStringList titles;
+    for (const QJsonValue chapter :
+         QJsonDocument::fromJson(probe.out).object().value("chapters").toArray())
+        titles << chapter.toObject().value("tags").toObject().value("title").toString();
+    QCOMPARE(titles, chapters);
+    QCOMPARE(leftovers(), QStringList());
+}
+
+// At the process limit no thread can be started: what a join does on one of its own is then
+// done on the calling thread, and the output is the one a run with threads makes. Root is not
+// held to the limit, so as root the run is made as nobody.
+void TestInterpreterCommandLine::withoutThreads_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // writing out.mp3; the sources follow it
+    QTest::newRow("seamless join converting a file ahead")
+        << QStringList{"--mp3-seamless", "-o", "out.mp3", "a.mp3", "c48.mp3", "b.mp3"};
+    // A source of 4 MiB and more without a header frame has its frames counted beside the copy.
+    QTest::newRow("header rewritten with a long source")
+        << QStringList{"--mp3-header", "-o", "out.mp3", "a.mp3", "long.mp3"};
+}
+
+void TestInterpreterCommandLine::withoutThreads()
+{
+    QFETCH(QStringList, arguments);
+    const bool root = ::geteuid() == 0;
+    if (root && QStandardPaths::findExecutable("setpriv").isEmpty())
+        QSKIP("a run held to the process limit needs setpriv as root");
+    if (!QFileInfo::exists(path("c48.mp3")))
+        QVERIFY(makeMp3("c48.mp3", 330, {"--resample", "48"}));
+    if (!QFileInfo::exists(path("long.mp3")))
+        QVERIFY(makeMp3("long.mp3", 770, {"-b", "160", "-t"}, 300));
+    QVERIFY(QFileInfo(path("long.mp3")).size() >= 4 << 20);
+
+    // A folder that nobody may write to, under /tmp: home folders are 0700.
+    QTemporaryDir temp("/tmp/trackfuse-nproc-XXXXXX");
+    QVERIFY(temp.isValid());
+    QVERIFY(::chmod(QFile::encodeName(temp.path()).constData(), 0777) == 0);
+    for (const QString& source : arguments.mid(arguments.indexOf("out.mp3") + 1))
+        QVERIFY(QFile::copy(path(source), temp.filePath(source)));
+    const Run free = runTool(cmdPath, arguments, temp.path());
+    QCOMPARE(free.exitCode, 0);
+    const QByteArray expected = readFile(temp.filePath("out.mp3"));
+    QVERIFY(QFile::remove(temp.filePath("out.mp3")));
+
+    const QStringList limited =
+        QStringList{"bash", "-c", "ulimit -u 1 && exec \"$0\" \"$@\"", cmdPath} + arguments;
+    const Run run =
+        root ? runTool("setpriv",
+                       QStringList{"--reuid=65534", "--regid=65534", "--clear-groups"} + limited,
+                       temp.path())
+             : runTool(limited.first(), limited.mid(1), temp.path());
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.exitCode, 0);
+    const QByteArray joined = readFile(temp.filePath("out.mp3"));
+    QCOMPARE(joined.size(), expected.size());
+    QVERIFY(joined == expected);
+    const Run probe = runTool("ffprobe", {"-v", "error", temp.filePath("out.mp3")});
+    QCOMPARE(probe.exitCode, 0);
+    QCOMPARE(probe.err, QByteArray());
+}
+
+// A seamless join of many files to convert holds what it made in one file, not one descriptor
+// each until the end; a limit too low even for that is named as the cause.
+void TestInterpreterCommandLine::manyConversions_data()
+{
+    QTest::addColumn<int>("openFiles"); // ulimit -n
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("message");
+    QTest::newRow("more files than the limit") << 256 << 0 << QByteArray();
+    QTest::newRow("limit too low")
+        << 8 << 1
+        << QByteArray("too many files open at once for the open-file limit (8 open files)\n");
+}
+
+void TestInterpreterCommandLine::manyConversions()
+{
+    QFETCH(int, openFiles);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, message);
+    if (!QFileInfo::exists(path("short48.mp3")))
+        QVERIFY(makeMp3("short48.mp3", 330, {"--resample", "48"}, 0.3));
+    const int converted = 300;
+    QStringList arguments{"--mp3-seamless", "-o", "out.mp3", "a.mp3"};
+    arguments << QStringList(converted, "short48.mp3");
+
+    const Run run = runTool(
+        "bash",
+        QStringList{"-c", QString("ulimit -n %1 && exec \"$0\" \"$@\"").arg(openFiles), cmdPath} +
+            arguments,
+        m_dir.path());
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(leftovers(), QStringList());
+    if (exitCode != 0) {
+        // Which file meets the limit first depends on how many conversions run at once.
+        QVERIFY2(run.err.startsWith("trackfuse-cmd: ") && run.err.endsWith(message) &&
+                     run.err.count('\n') == 1,
+                 run.err.constData());
+        QVERIFY(!QFileInfo::exists(path("out.mp3")));
+        return;
+    }
+    QCOMPARE(run.err, QByteArray());
+    const Run probe =
+        runTool("ffprobe", {"-v", "error", "-show_chapters", "-of", "json", path("out.mp3")});
+    QCOMPARE(probe.exitCode, 0);
+    QCOMPARE(probe.err, QByteArray());
+    QCOMPARE(QJsonDocument::fromJson(probe.out).object().value("chapters").toArray().size(),
+             converted + 1);
 }
 
 QTEST_GUILESS_MAIN(TestInterpreterCommandLine)

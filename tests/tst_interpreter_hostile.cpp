@@ -161,6 +161,23 @@ void TestInterpreterHostile::refused_data()
                       "echo Merged Successfully!\rCls\rExit\r")
         << 2 << QByteArray("line 1: the line holds a carriage return (CR)")
         << QByteArray("fail 1 0 script 0 \n");
+    // Saved as UTF-16 by an editor: a NUL after every ASCII byte, and CRs not before an LF.
+    const QString plain = "@echo off\r\ncopy /b a.mp3 out.mp3\r\n";
+    const QByteArray utf16Message("line 1: the script is UTF-16; save it as UTF-8");
+    QTest::newRow("UTF-16 LE with a byte order mark")
+        << QByteArray(QStringEncoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom)
+                          .encode(plain))
+        << 2 << utf16Message << QByteArray("fail 1 0 script 0 \n");
+    QTest::newRow("UTF-16 BE with a byte order mark")
+        << QByteArray(QStringEncoder(QStringEncoder::Utf16BE, QStringEncoder::Flag::WriteBom)
+                          .encode(plain))
+        << 2 << utf16Message << QByteArray("fail 1 0 script 0 \n");
+    QTest::newRow("UTF-16 LE without one")
+        << QByteArray(QStringEncoder(QStringEncoder::Utf16LE).encode(plain)) << 2 << utf16Message
+        << QByteArray("fail 1 0 script 0 \n");
+    QTest::newRow("UTF-16 BE without one")
+        << QByteArray(QStringEncoder(QStringEncoder::Utf16BE).encode(plain)) << 2 << utf16Message
+        << QByteArray("fail 1 0 script 0 \n");
     QTest::newRow("terminal escape in an unknown command")
         << QByteArray("@echo off\r\n\x1b]0;owned\x07 x\r\n") << 2
         << QByteArray("line 2: '\\x1b]0;owned\\x07' is not recognized")
