@@ -142,8 +142,21 @@ bool JunctionMaker::make(const JunctionRequest& request, Junction& junction)
     const std::int64_t earlierUntil = earlierFrom + static_cast<std::int64_t>(a.size()) / channels;
     if (request.earlierEnd > earlierUntil)
         return false;
+    // The music of entries too short to keep a frame comes whole between the two.
+    std::vector<float> middle;
+    for (const MiddleEntry& entry : request.middle) {
+        const std::vector<float> decoded = decodeRun(entry.run, format);
+        const auto from = static_cast<std::size_t>(entry.musicFrom * channels);
+        const auto count = static_cast<std::size_t>(entry.music * channels);
+        if (entry.musicFrom < 0 || entry.music < 0 || from + count > decoded.size())
+            return false;
+        middle.insert(middle.end(), decoded.begin() + static_cast<std::ptrdiff_t>(from),
+                      decoded.begin() + static_cast<std::ptrdiff_t>(from + count));
+    }
+    const std::int64_t middleEnd =
+        request.earlierEnd + static_cast<std::int64_t>(middle.size()) / channels;
     const std::int64_t s1 = request.later.offset + request.keepFrom;
-    const std::int64_t shift = request.laterStart - request.earlierEnd;
+    const std::int64_t shift = request.laterStart - middleEnd;
 
     // Makes the junction with its first new frame at s0 after the earlier entry's frame
     // `before`, its windows as lame chooses them or held to one kind.
@@ -169,12 +182,19 @@ bool JunctionMaker::make(const JunctionRequest& request, Junction& junction)
             const float* from = nullptr;
             if (t < request.earlierEnd)
                 from = &a[static_cast<std::size_t>((t - earlierFrom) * channels)];
+            else if (t < middleEnd)
+                from = &middle[static_cast<std::size_t>((t - request.earlierEnd) * channels)];
             else if (t + shift < laterUntil)
                 from = &b[static_cast<std::size_t>((t + shift - laterFrom) * channels)];
             if (from)
                 std::copy_n(from, channels, joined.begin() + i * channels);
         }
-        EdgeRepair::apply(joined, channels, request.earlierEnd - base);
+        // Each edge is repaired where there is music enough on both sides to learn from.
+        if (middle.empty() || middleEnd - request.earlierEnd >= 2 * EdgeRepair::history) {
+            EdgeRepair::apply(joined, channels, request.earlierEnd - base);
+            if (!middle.empty())
+                EdgeRepair::apply(joined, channels, middleEnd - base);
+        }
         std::int64_t spliceAt = 0;
         if (shift != 0) {
             const std::int64_t lo = s0 * n + 576 + SplicePoint::window;

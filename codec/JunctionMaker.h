@@ -16,6 +16,15 @@ struct FrameRun
     std::int64_t offset = 0; // output frame of the entry's frame 0
 };
 
+// An entry too short to keep a frame: all its frames, and where its music lies in their
+// decoded samples.
+struct MiddleEntry
+{
+    FrameRun run;
+    std::int64_t musicFrom = 0; // its encoder's delay and the decoder's
+    std::int64_t music = 0;
+};
+
 // One junction to make again (positions as JunctionPlanner gives them).
 struct JunctionRequest
 {
@@ -23,6 +32,7 @@ struct JunctionRequest
     EncoderSettings encoder;
     FrameRun earlier;                // the earlier entry's frames up to its last
     FrameRun later;                  // the later entry's frames from its first
+    std::vector<MiddleEntry> middle; // entries between them, played whole inside the stretch
     std::int64_t newFrom = 0;        // first output frame made again, as planned
     std::int64_t newFromAtLeast = 0; // after the earlier entry's first frame kept
     std::int64_t keepFrom = 0;       // the later entry's first frame kept, at least

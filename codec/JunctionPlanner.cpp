@@ -50,4 +50,11 @@ bool JunctionPlanner::place(const EntryTiming& entry, bool seamless)
     return true;
 }
 
+std::int64_t JunctionPlanner::absorb(const EntryTiming& entry)
+{
+    const std::int64_t start = m_target;
+    m_target += entry.music(static_cast<int>(m_n));
+    return start;
+}
+
 } // namespace trackfuse::codec

@@ -54,6 +54,12 @@ public:
     // for it); place it again with `seamless` false then.
     bool place(const EntryTiming& entry, bool seamless);
 
+    // An entry too short to keep a frame of its own clear of both its junctions: none of its
+    // frames are kept, its music is played inside the stretch made again between the entries
+    // around it, exactly where it belongs. The next entry placed seamlessly joins the last one
+    // placed across it. Returns where its music starts (after a place).
+    std::int64_t absorb(const EntryTiming& entry);
+
     // The entry placed last, and the one before it (valid after two places).
     Placement& last() { return m_last; }
     Placement& previous() { return m_previous; }

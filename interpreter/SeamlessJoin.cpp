@@ -93,6 +93,9 @@ bool framesOfOneBitrate(const std::vector<std::uint8_t>& bytes, int kbps)
     return true;
 }
 
+// lame's encoder delay, in samples.
+constexpr std::int64_t lameEncoderDelay = 576;
+
 std::uint32_t milliseconds(std::int64_t samples, int rate)
 {
     return static_cast<std::uint32_t>(std::llround(samples * 1000.0 / rate));
@@ -123,6 +126,28 @@ void SeamlessJoin::build(StagedFile& target, const CleanJoin::Entries& entries,
     int firstDelay = 0;
     int lastPadding = 0;
     Scanned previous;
+    // An entry too short to keep a frame clear of both its junctions, waiting for the next
+    // one: the stretch made again between the entries around it then plays it whole.
+    struct Waiting
+    {
+        std::size_t index = 0;
+        Scanned scanned;
+        codec::EntryTiming timing;
+        codec::JunctionPlanner before; // as it was before it was taken in
+    };
+    std::optional<Waiting> waiting;
+    // Joins the waiting entry as it stands: its junction before it keeps its gap.
+    const auto settle = [&] {
+        *planner = waiting->before;
+        planner->place(waiting->timing, false);
+        const std::size_t index = waiting->index;
+        starts[index] = planner->last().musicStart;
+        if (reporter.gapKept)
+            reporter.gapKept(entries[index].line, entries[index].index, "short",
+                             entries[index].name);
+        previous = std::move(waiting->scanned);
+        waiting.reset();
+    };
     EntryConversions conversions;
     std::size_t nextProbe = 1;
     // Runs kept for the second pass, up to a bound for the whole join; a file past it is
@@ -232,6 +257,8 @@ void SeamlessJoin::build(StagedFile& target, const CleanJoin::Entries& entries,
                                         audio.padding};
         // lame's files say their delay; one that says none is joined as it stands.
         bool seamless = i > 0 && encodable(format) && audio.delay > 0 && previous.audio.delay > 0;
+        // The entry before this one, whose frames are kept: the one before a waiting entry.
+        const std::size_t earlierIndex = waiting ? waiting->index - 1 : i - 1;
         const codec::JunctionPlanner before = *planner;
         // Why a junction keeps its gap, and whose it is, said rather than left to be heard.
         std::string_view why = "failed";
@@ -269,7 +296,7 @@ void SeamlessJoin::build(StagedFile& target, const CleanJoin::Entries& entries,
                 std::max(tailFirst, earlier.keepUntil - codec::JunctionMaker::earlierFrames);
             request.earlier.first = from;
             request.earlier.offset = earlier.offset;
-            const CleanJoin::Entry earlierEntry = entries[i - 1];
+            const CleanJoin::Entry earlierEntry = entries[earlierIndex];
             for (std::int64_t f = from; f < earlierFrames; ++f)
                 request.earlier.frames.push_back(readBytes(
                     previous.fd.get(), previous.tail[static_cast<std::size_t>(f - tailFirst)],
@@ -282,6 +309,17 @@ void SeamlessJoin::build(StagedFile& target, const CleanJoin::Entries& entries,
             for (std::size_t f = 0; f < laterCount; ++f)
                 request.later.frames.push_back(
                     readBytes(current.fd.get(), current.head[f], entry.name, entry.index));
+            if (waiting) {
+                const Scanned& middle = waiting->scanned;
+                const CleanJoin::Entry middleEntry = entries[waiting->index];
+                codec::MiddleEntry whole;
+                for (const Place& place : middle.head)
+                    whole.run.frames.push_back(
+                        readBytes(middle.fd.get(), place, middleEntry.name, middleEntry.index));
+                whole.musicFrom = middle.audio.delay + codec::JunctionPlanner::decoderDelay;
+                whole.music = waiting->timing.music(static_cast<int>(format.samplesPerFrame()));
+                request.middle.push_back(std::move(whole));
+            }
             codec::Junction junction;
             seamless = earlier.keepUntil > earlier.keepFrom && earlier.keepUntil >= tailFirst &&
                        codec::JunctionMaker::make(request, junction) &&
@@ -292,7 +330,13 @@ void SeamlessJoin::build(StagedFile& target, const CleanJoin::Entries& entries,
                 if (!spool.valid())
                     spool = scratchFile(target);
                 writeAll(spool.get(), junction.bytes, spoolBytes, target);
-                Source& earlierSource = sources[i - 1];
+                Source& earlierSource = sources[earlierIndex];
+                if (waiting) {
+                    // None of its frames are kept: the new ones play it.
+                    Source& middle = sources[waiting->index];
+                    middle.keepFrom = middle.keepTo = middle.kept = 0;
+                    waiting.reset();
+                }
                 const Place& lastKept =
                     previous.tail[static_cast<std::size_t>(earlier.keepUntil - 1 - tailFirst)];
                 earlierSource.keepTo = lastKept.offset + lastKept.length;
@@ -310,7 +354,29 @@ void SeamlessJoin::build(StagedFile& target, const CleanJoin::Entries& entries,
         } else {
             seamless = false;
         }
-        if (!seamless) {
+        if (!seamless && i > 0 && (why == "short" || why == "failed") && !waiting &&
+            i + 1 < entries.size() && audio.frames <= current.head.size()) {
+            // Too short to keep a frame clear of both its junctions, or to make the one
+            // before it: it waits to be played inside the next junction.
+            *planner = before;
+            starts[i] = planner->absorb(timing);
+            audioBytes += audio.bytes;
+            waiting = Waiting{i, std::move(current), timing, before};
+            continue;
+        }
+        if (!seamless && waiting) {
+            // Not joined across the waiting entry: it is joined as it stands, and so is this
+            // one after it.
+            settle();
+            if (why != "nodelay" && why != "format") {
+                why = "short";
+                blamed = i - 1;
+            }
+            planner->place(timing, false);
+            if (reporter.gapKept)
+                reporter.gapKept(entries[blamed].line, entries[blamed].index, why,
+                                 entries[blamed].name);
+        } else if (!seamless) {
             *planner = before;
             planner->place(timing, false);
             if (i > 0 && reporter.gapKept)
@@ -319,8 +385,16 @@ void SeamlessJoin::build(StagedFile& target, const CleanJoin::Entries& entries,
         }
         audioBytes += audio.bytes;
         starts[i] = planner->last().musicStart;
+        // A Layer III file that does not tell its encoder's delay is nearly always lame's (sox
+        // and most others use it): its music is heard that much after its first frame. Its
+        // frames are all played, so only where its chapter starts changes.
+        if (i > 0 && !seamless && audio.delay <= 0 && format.layer == 3)
+            starts[i] += lameEncoderDelay;
         previous = std::move(current);
     }
+
+    if (waiting)
+        settle();
 
     std::uint64_t keptTotal = 0;
     for (const Source& source : sources)

@@ -321,21 +321,29 @@ private Q_SLOTS:
         QTest::addColumn<int>("rate");
         QTest::addColumn<int>("channels");
         QTest::addColumn<QStringList>("lameArguments");
+        // Where the recording is cut (at 44.1 kHz; scaled to the rate), or the usual places.
+        QTest::addColumn<QList<int>>("cutsAt44k");
         const QStringList v0{"-V", "0"}, v2{"-V", "2"}, b320{"-b", "320"}, b128{"-b", "128"};
-        QTest::newRow("music, -V 0") << "music" << 44100 << 2 << v0;
-        QTest::newRow("music, -b 320") << "music" << 44100 << 2 << b320;
-        QTest::newRow("music, 48 kHz -V 2") << "music" << 48000 << 2 << v2;
-        QTest::newRow("noise, -V 2") << "noise" << 44100 << 2 << v2;
-        QTest::newRow("noise, -b 320") << "noise" << 44100 << 2 << b320;
-        QTest::newRow("noise, 22.05 kHz -V 2") << "noise" << 22050 << 2 << v2;
-        QTest::newRow("speech, -V 2") << "speech" << 44100 << 2 << v2;
-        QTest::newRow("speech, 48 kHz -b 320") << "speech" << 48000 << 2 << b320;
+        QTest::newRow("music, -V 0") << "music" << 44100 << 2 << v0 << QList<int>{};
+        QTest::newRow("music, -b 320") << "music" << 44100 << 2 << b320 << QList<int>{};
+        QTest::newRow("music, 48 kHz -V 2") << "music" << 48000 << 2 << v2 << QList<int>{};
+        QTest::newRow("noise, -V 2") << "noise" << 44100 << 2 << v2 << QList<int>{};
+        QTest::newRow("noise, -b 320") << "noise" << 44100 << 2 << b320 << QList<int>{};
+        QTest::newRow("noise, 22.05 kHz -V 2") << "noise" << 22050 << 2 << v2 << QList<int>{};
+        QTest::newRow("speech, -V 2") << "speech" << 44100 << 2 << v2 << QList<int>{};
+        QTest::newRow("speech, 48 kHz -b 320") << "speech" << 48000 << 2 << b320 << QList<int>{};
         QTest::newRow("speech, 22.05 kHz mono -b 64")
-            << "speech" << 22050 << 1 << QStringList{"-m", "m", "-b", "64"};
-        QTest::newRow("glide, -V 2") << "glide" << 44100 << 2 << v2;
-        QTest::newRow("glide, -b 128") << "glide" << 44100 << 2 << b128;
-        QTest::newRow("glide, 48 kHz -V 4") << "glide" << 48000 << 2 << QStringList{"-V", "4"};
-        QTest::newRow("silence at the cuts, -V 0") << "silence" << 44100 << 2 << v0;
+            << "speech" << 22050 << 1 << QStringList{"-m", "m", "-b", "64"} << QList<int>{};
+        QTest::newRow("glide, -V 2") << "glide" << 44100 << 2 << v2 << QList<int>{};
+        QTest::newRow("glide, -b 128") << "glide" << 44100 << 2 << b128 << QList<int>{};
+        QTest::newRow("glide, 48 kHz -V 4")
+            << "glide" << 48000 << 2 << QStringList{"-V", "4"} << QList<int>{};
+        QTest::newRow("silence at the cuts, -V 0") << "silence" << 44100 << 2 << v0 << QList<int>{};
+        // Parts too short to keep a frame clear of both junctions are played inside them.
+        QTest::newRow("music, a part of 500 samples")
+            << "music" << 44100 << 2 << v2 << QList<int>{88200, 88700, 176003};
+        QTest::newRow("speech, a part of two frames")
+            << "speech" << 44100 << 2 << v2 << QList<int>{88200, 90504, 176003};
     }
     void joinsCutRecordingsSeamlessly()
     {
@@ -343,11 +351,12 @@ private Q_SLOTS:
         QFETCH(int, rate);
         QFETCH(int, channels);
         QFETCH(QStringList, lameArguments);
+        QFETCH(QList<int>, cutsAt44k);
         const int total = rate * 5;
         const int frame = rate >= 32000 ? 1152 : 576;
         // Cut where no frame ends.
         QList<int> cuts;
-        for (const qint64 cut : {50001, 123457, 176003})
+        for (const qint64 cut : cutsAt44k.isEmpty() ? QList<int>{50001, 123457, 176003} : cutsAt44k)
             cuts << int(cut * rate / 44100);
         Sound sound;
         if (kind == "music")
@@ -445,17 +454,67 @@ private Q_SLOTS:
         QSet<QString> own;
         for (const QString& part : parts) {
             const QStringList sums = frameSumList(part);
-            QVERIFY(sums.size() > 24);
+            own.unite(QSet<QString>(sums.begin(), sums.end()));
+            if (sums.size() <= 24) // a short part is made again whole
+                continue;
             const QStringList middle = sums.mid(12, sums.size() - 24);
             const qsizetype at = joined.indexOf(middle.first());
             QVERIFY2(at >= 0 && joined.mid(at, middle.size()) == middle, qPrintable(part));
-            own.unite(QSet<QString>(sums.begin(), sums.end()));
         }
         const auto made = std::count_if(joined.begin(), joined.end(),
                                         [&](const QString& sum) { return !own.contains(sum); });
         qInfo("%lld frames of %lld encoded again at %lld junctions", qlonglong(made),
               qlonglong(joined.size()), qlonglong(cuts.size()));
         QVERIFY(made > 0 && made <= 16 * cuts.size());
+    }
+
+    // A part whose header gives no encoder delay (lame -t writes none) keeps the gap at its
+    // junctions, and says so: one line on standard error, one progress line per junction. Its
+    // chapter starts where its music is heard, and the length told is the length played.
+    void saysWhichJunctionsKeepTheirGap()
+    {
+        const int rate = 44100;
+        const int total = rate * 5;
+        const QList<int> bounds{0, 88200, 176400, total};
+        const Sound sound = music(rate, total);
+        const Samples uncut = leftOf(wavOf(sound, rate, 1).mid(44), 1);
+        QStringList parts;
+        for (int i = 0; i + 1 < bounds.size(); ++i) {
+            const QString name = QString("untold%1.mp3").arg(i);
+            const Sound part(sound.begin() + bounds[i], sound.begin() + bounds[i + 1]);
+            QVERIFY(encode(wavOf(part, rate, 2), name,
+                           i == 1 ? QStringList{"-V", "2", "-t"} : QStringList{"-V", "2"}));
+            parts << path(name);
+        }
+        const QString output = path("untold.mp3");
+        const Run run = join(parts, output);
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        const QList<QByteArray> said = run.err.trimmed().split('\n');
+        QCOMPARE(said.size(), 1);
+        QVERIFY2(said.first().contains("untold1.mp3") &&
+                     said.first().contains("gives no encoder delay"),
+                 run.err.constData());
+        int gaps = 0;
+        for (const QByteArray& line : run.out.split('\n'))
+            gaps += line.startsWith("gap ") &&
+                    line.endsWith(" nodelay " + path("untold1.mp3").toUtf8());
+        QCOMPARE(gaps, 2);
+
+        const Samples out = decodedBy("ffmpeg", output, 2);
+        const Run tlen = runTool("ffprobe", {"-v", "error", "-show_entries", "format_tags=TLEN",
+                                             "-of", "csv=p=0", output});
+        QVERIFY2(std::abs(tlen.out.trimmed().toDouble() - out.size() * 1000.0 / rate) <= 1,
+                 tlen.out);
+        const Run chapters = runTool("ffprobe", {"-v", "error", "-show_entries",
+                                                 "chapter=start_time", "-of", "csv=p=0", output});
+        const QList<QByteArray> starts = chapters.out.trimmed().split('\n');
+        QCOMPARE(starts.size(), 3);
+        // Where the untold part's music plays: the gap before it puts it over a frame late.
+        const int heard = bounds[1] + placeOf(out, uncut, bounds[1], 3000);
+        QVERIFY2(std::abs(starts[1].toDouble() * rate - heard) <= rate / 1000 + 1,
+                 qPrintable(QString("chapter at %1 s, music at %2 s")
+                                .arg(starts[1].constData())
+                                .arg(double(heard) / rate)));
     }
 
     // Parts of other rates and channel counts come out in the first part's format: every
