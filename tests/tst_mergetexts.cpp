@@ -73,6 +73,31 @@ private Q_SLOTS:
         QTEST(merge::mergedText(files, "/home/u/book.mp3", 57'300'000, length), "shown");
     }
 
+    // Seamless junctions that kept their gap: how many, and the first one's file and reason.
+    void gapsText_data()
+    {
+        QTest::addColumn<int>("junctions");
+        QTest::addColumn<QByteArray>("why");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("no encoder delay")
+            << 2 << QByteArray("nodelay")
+            << "2 junctions keep their gap: b.mp3 gives no encoder delay";
+        QTest::newRow("one, too short")
+            << 1 << QByteArray("short") << "1 junction keeps its gap: b.mp3 is too short";
+        QTest::newRow("a format that cannot be encoded")
+            << 3 << QByteArray("format")
+            << "3 junctions keep their gap: b.mp3 is of a format that cannot be encoded";
+        QTest::newRow("a reason not known here")
+            << 1 << QByteArray("failed")
+            << "1 junction keeps its gap: b.mp3 could not be joined without it";
+    }
+    void gapsText()
+    {
+        QFETCH(int, junctions);
+        QFETCH(QByteArray, why);
+        QTEST(merge::gapsText(junctions, "/m/b.mp3", why), "shown");
+    }
+
     void formatText_data()
     {
         QTest::addColumn<FrameHeader>("header");

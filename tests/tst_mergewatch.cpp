@@ -78,6 +78,8 @@ private Q_SLOTS:
             << QByteArray() << QString::fromUtf8("/m/J\xc3\xb3ga.mp3");
         QTest::newRow("length") << QByteArray("length 3733210") << Kind::Length << 0 << 0
                                 << qint64(3733210) << QByteArray() << "";
+        QTest::newRow("gap") << QByteArray("gap 4 2 nodelay /m/a b.mp3") << Kind::Gap << 4 << 2
+                             << qint64(0) << QByteArray("nodelay") << "/m/a b.mp3";
         QTest::newRow("done") << QByteArray("done") << Kind::Done << 0 << 0 << qint64(0)
                               << QByteArray() << "";
         QTest::newRow("stopped") << QByteArray("stopped") << Kind::Stopped << 0 << 0 << qint64(0)
@@ -98,6 +100,8 @@ private Q_SLOTS:
                                              "length",
                                              "length -1",
                                              "length 5 s",
+                                             "gap 4 2",
+                                             "gap x 2 short /a",
                                              "SOURCE 3 1 5 /a"};
         for (const QByteArray& text : malformed)
             QTest::newRow(("ignored: " + text).constData())
