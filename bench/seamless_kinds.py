@@ -151,11 +151,11 @@ def largest_step(s, c):
 
 
 def placement(out, ref, c, frame):
-    # Where the later part lies: matched over its loudest stretch after the junction.
-    at = max(range(c + 600, c + 6000, 200), key=lambda k: rms(ref, k, k + 800))
-    best = min(range(-frame, frame + 1),
-               key=lambda s: sum((out[at + s + k] - ref[at + k]) ** 2 for k in range(0, 800, 2)))
-    return best
+    # Where the later part lies: matched where its own frames are kept, well after the
+    # stretch made again (in that stretch a splice may still be fading).
+    at = c + 10000
+    return min(range(-frame, frame + 1),
+               key=lambda s: sum((out[at + s + k] - ref[at + k]) ** 2 for k in range(0, 3000, 3)))
 
 
 # Window sequences: block types per granule and channel from the side information.

@@ -262,24 +262,25 @@ bool JunctionMaker::make(const JunctionRequest& request, Junction& junction)
         return false;
     };
 
-    // The new frames' windows must continue the earlier entry's last kept frame: long blocks
-    // after a long or stop block, short ones after a start or short block. Where neither
-    // suits every channel, or no later frame suits, the cut moves back a frame.
-    for (std::int64_t s0 = request.newFrom;
-         s0 > request.newFromAtLeast && s0 >= request.newFrom - windowMoves; --s0) {
-        const std::int64_t index = s0 - 1 - earlier.offset - earlier.first;
-        if (index < 0 || index >= static_cast<std::int64_t>(earlier.frames.size()))
-            return false;
-        const LayerThreeFrame layer =
-            layerOf(earlier.frames[static_cast<std::size_t>(index)], format);
-        if (!layer.valid())
-            return false;
-        // lame's own choice of windows first; where it does not fit between the kept frames,
-        // long or short blocks only, as the earlier frame allows.
-        if (attempt(s0, layer, Blocks::Any) ||
-            (layer.precedes(layer.granules() - 1, false) && attempt(s0, layer, Blocks::LongOnly)) ||
-            (layer.precedes(layer.granules() - 1, true) && attempt(s0, layer, Blocks::ShortOnly)))
-            return true;
+    // The new frames' windows must continue the earlier entry's last kept frame and lead into
+    // the later one's first. lame's own choice of windows first, at every cut the earlier
+    // frames allow, for it keeps transients sharp; then long or short blocks only, as the
+    // earlier frame allows (long after a long or stop block, short after a start or short).
+    for (const Blocks blocks : {Blocks::Any, Blocks::LongOnly, Blocks::ShortOnly}) {
+        for (std::int64_t s0 = request.newFrom;
+             s0 > request.newFromAtLeast && s0 >= request.newFrom - windowMoves; --s0) {
+            const std::int64_t index = s0 - 1 - earlier.offset - earlier.first;
+            if (index < 0 || index >= static_cast<std::int64_t>(earlier.frames.size()))
+                break;
+            const LayerThreeFrame layer =
+                layerOf(earlier.frames[static_cast<std::size_t>(index)], format);
+            if (!layer.valid())
+                break;
+            const bool fits = blocks == Blocks::Any ||
+                              layer.precedes(layer.granules() - 1, blocks == Blocks::ShortOnly);
+            if (fits && attempt(s0, layer, blocks))
+                return true;
+        }
     }
     return false;
 }

@@ -217,21 +217,17 @@ int stepNear(const Samples& s, qsizetype at)
     return largestStep(s, at - nearJunction, at + nearJunction);
 }
 
-// Where the part after `at` lies in `out` against `uncut`: matched over its loudest stretch
-// within a few thousand samples, so that pauses in speech cannot mislead it.
+// Where the part after `at` lies in `out` against `uncut`: matched where its own frames are
+// kept, well after the stretch made again (in that stretch a splice may still be fading).
 int placeOf(const Samples& out, const Samples& uncut, qsizetype at, int reach)
 {
-    constexpr int length = 800;
-    qsizetype from = at + 600;
-    for (qsizetype k = at + 600; k < at + 6000; k += 200) {
-        if (rms(uncut, k, length) > rms(uncut, from, length))
-            from = k;
-    }
+    constexpr int length = 3000;
+    const qsizetype from = at + 10000;
     int best = 0;
     double bestError = 1e300;
     for (int shift = -reach; shift <= reach; ++shift) {
         double error = 0;
-        for (int i = 0; i < length; i += 2) {
+        for (int i = 0; i < length; i += 3) {
             const double d = double(out[from + shift + i]) - uncut[from + i];
             error += d * d;
         }
