@@ -30,19 +30,6 @@ struct OpenEntry
     };
 };
 
-// The file's place, size and times, folded into one number: a file replaced by another, or
-// written to, gives another. Kept for every file between the two passes, so it is small.
-std::uint64_t stampOf(const struct stat& info)
-{
-    std::uint64_t stamp = 0;
-    for (const auto value :
-         {std::uint64_t(info.st_dev), std::uint64_t(info.st_ino), std::uint64_t(info.st_size),
-          std::uint64_t(info.st_mtim.tv_sec), std::uint64_t(info.st_mtim.tv_nsec),
-          std::uint64_t(info.st_ctim.tv_sec), std::uint64_t(info.st_ctim.tv_nsec)})
-        stamp = addToDigest(stamp, value, 0);
-    return stamp;
-}
-
 // What the copying pass needs of one file: a few numbers and, for most files, a few runs.
 struct ScannedEntry
 {
@@ -54,11 +41,6 @@ struct ScannedEntry
     std::uint64_t stamp = 0;
     bool fragmented = false;
 };
-
-[[noreturn]] void changedWhileJoined(const std::string& name, std::size_t index)
-{
-    throw RunError(FailReason::Io, 0, index, name, "the file changed while it was being joined");
-}
 
 bool playsOn(const mpeg::FrameHeader& first, const mpeg::FrameHeader& next)
 {
@@ -207,7 +189,7 @@ void CleanJoin::build(StagedFile& target, const Entries& entries, const Reporter
         audioBytes += audio.bytes;
         runsLeft -= audio.runs.size();
         parts.push_back({audio.runs, audio.frames, audio.bytes, audio.samples, audio.digest,
-                         stampOf(file.info), audio.fragmented});
+                         fileStamp(file.info), audio.fragmented});
     }
 
     // Times are what players play: gapless decoders leave out the first file's encoder delay
@@ -273,7 +255,7 @@ void CleanJoin::build(StagedFile& target, const Entries& entries, const Reporter
         reporter.reading(entry.line);
         const OpenEntry file = openEntry(entry.name, entry.index);
         reporter.source(entry.line, entry.index, static_cast<std::int64_t>(file.size), entry.name);
-        if (stampOf(file.info) != part.stamp)
+        if (fileStamp(file.info) != part.stamp)
             changedWhileJoined(entry.name, entry.index);
         if (part.fragmented)
             copyFragmented(target, file, part, entry.name, entry.index, reporter.counted);
@@ -286,7 +268,7 @@ void CleanJoin::build(StagedFile& target, const Entries& entries, const Reporter
         struct stat after
         {
         };
-        if (::fstat(file.fd.get(), &after) != 0 || stampOf(after) != part.stamp)
+        if (::fstat(file.fd.get(), &after) != 0 || fileStamp(after) != part.stamp)
             changedWhileJoined(entry.name, entry.index);
         // The tags and header frames left out count as done too.
         reporter.counted(file.size - part.bytes);

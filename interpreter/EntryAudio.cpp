@@ -31,6 +31,30 @@ std::uint64_t addToDigest(std::uint64_t digest, std::uint64_t offset, std::uint6
     return digest;
 }
 
+std::uint64_t fileStamp(const struct stat& info)
+{
+    std::uint64_t stamp = 0;
+    for (const auto value :
+         {std::uint64_t(info.st_dev), std::uint64_t(info.st_ino), std::uint64_t(info.st_size),
+          std::uint64_t(info.st_mtim.tv_sec), std::uint64_t(info.st_mtim.tv_nsec),
+          std::uint64_t(info.st_ctim.tv_sec), std::uint64_t(info.st_ctim.tv_nsec)})
+        stamp = addToDigest(stamp, value, 0);
+    return stamp;
+}
+
+std::uint64_t fileStamp(int fd)
+{
+    struct stat info
+    {
+    };
+    return ::fstat(fd, &info) == 0 ? fileStamp(info) : 0;
+}
+
+[[noreturn]] void changedWhileJoined(const std::string& name, std::size_t index)
+{
+    throw RunError(FailReason::Io, 0, index, name, "the file changed while it was being joined");
+}
+
 void walkAudioFrames(mpeg::ByteSource& source, std::uint64_t size, int& delay, int& padding,
                      const std::function<void(const mpeg::Frame&)>& take)
 {

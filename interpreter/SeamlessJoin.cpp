@@ -29,8 +29,9 @@ using namespace seamless;
 // What the second pass needs of one file.
 struct Source
 {
-    UniqueFd converted;     // the file made again in the output's format, when it was
-    std::uint64_t size = 0; // of the file as named
+    UniqueFd converted;      // the file made again in the output's format, when it was
+    std::uint64_t size = 0;  // of the file as named
+    std::uint64_t stamp = 0; // its identity, size and times when the first pass opened it
     std::vector<ByteRun> runs;
     bool fragmented = false;    // too many runs to keep: its frames are found again as copied
     std::uint64_t keepFrom = 0; // bytes of its frames kept, in the file read
@@ -129,6 +130,7 @@ void SeamlessJoin::build(StagedFile& target, const CleanJoin::Entries& entries,
         Source& source = sources[i];
         reporter.reading(entry.line);
         UniqueFd fd = openRegular(entry.name, entry.index, source.size);
+        source.stamp = fileStamp(fd.get());
         const std::uint64_t size = source.size;
         // A file of another stream is converted into the first one's, perhaps already on a
         // thread of its own; its own frames are not the output's, so they are scanned aside.
@@ -342,9 +344,8 @@ void SeamlessJoin::build(StagedFile& target, const CleanJoin::Entries& entries,
         std::uint64_t size = 0;
         const UniqueFd opened = openRegular(entry.name, entry.index, size);
         reporter.source(entry.line, entry.index, static_cast<std::int64_t>(size), entry.name);
-        if (size != source.size)
-            throw RunError(FailReason::Io, 0, entry.index, entry.name,
-                           "the file changed while it was being joined");
+        if (size != source.size || fileStamp(opened.get()) != source.stamp)
+            changedWhileJoined(entry.name, entry.index);
         const int fd = source.converted.valid() ? source.converted.get() : opened.get();
         std::uint64_t copied = 0;
         if (source.fragmented)
@@ -364,6 +365,9 @@ void SeamlessJoin::build(StagedFile& target, const CleanJoin::Entries& entries,
             target.appendRange(spool.get(), static_cast<off_t>(source.junctionAt),
                                static_cast<off_t>(source.junctionBytes), target.shownName(), 0,
                                [](std::uint64_t) {});
+        // Written to while it was copied: what was copied may be neither the old nor the new.
+        if (fileStamp(opened.get()) != source.stamp)
+            changedWhileJoined(entry.name, entry.index);
         // What was left out or made again counts as done too.
         reporter.counted(size - std::min(size, copied));
         reporter.sourceEnded();

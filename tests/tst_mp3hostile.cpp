@@ -492,6 +492,11 @@ private Q_SLOTS:
             << "replace" << clean << 1 << changed;
         QTest::newRow("overwritten in place between the passes")
             << "overwrite" << clean << 1 << changed;
+        const QStringList seamless{"--mp3-seamless"};
+        QTest::newRow("seamless: replaced by a file of the same size between the passes")
+            << "replace" << seamless << 1 << changed;
+        QTest::newRow("seamless: overwritten in place between the passes")
+            << "overwrite" << seamless << 1 << changed;
         QTest::newRow("a FIFO, refused before it is opened")
             << "fifo" << clean << 1 << QStringList{"second.mp3: is not a regular file"};
         QTest::newRow("a tag that runs past the end")
@@ -527,11 +532,12 @@ private Q_SLOTS:
             // build runs these rows.
             QSKIP("a preloaded shim cannot come before the sanitizers' runtime");
 #endif
-            environment << "LD_PRELOAD=" CHANGE_SOURCE_SHIM
-                        << "TRACKFUSE_SHIM_PATH=" + path("second.mp3")
-                        << "TRACKFUSE_SHIM_NEW=" +
-                               path(kind == "folder" ? "output.mp3" : "other.mp3")
-                        << "TRACKFUSE_SHIM_MODE=" + kind;
+            environment
+                << "LD_PRELOAD=" CHANGE_SOURCE_SHIM << "TRACKFUSE_SHIM_PATH=" + path("second.mp3")
+                << "TRACKFUSE_SHIM_NEW=" + path(kind == "folder" ? "output.mp3" : "other.mp3")
+                << "TRACKFUSE_SHIM_MODE=" + kind
+                // The seamless join opens the next file once more, to learn its format.
+                << QString("TRACKFUSE_SHIM_AT=%1").arg(options.contains("--mp3-seamless") ? 4 : 3);
         } else if (kind == "fifo") {
             QFile::remove(path("second.mp3"));
             QCOMPARE(::mkfifo(QFile::encodeName(path("second.mp3")).constData(), 0600), 0);
