@@ -297,7 +297,10 @@ void SeamlessJoin::build(StagedFile& target, const CleanJoin::Entries& entries,
     const int rate = format.sampleRate;
     const std::int64_t n = format.samplesPerFrame();
     const std::int64_t frames = planner->outputFrames();
-    const std::int64_t played = frames * n - firstDelay - lastPadding;
+    // Readers take a Xing or Info frame as a header only in Layer III; in Layers I and II they
+    // would play it as a frame of silence, so those get none, and nothing is left out.
+    const bool withHeader = format.layer == 3;
+    const std::int64_t played = withHeader ? frames * n - firstDelay - lastPadding : frames * n;
     const std::uint32_t totalMs = milliseconds(played, rate);
 
     mpeg::FreshHeader fresh;
@@ -312,8 +315,10 @@ void SeamlessJoin::build(StagedFile& target, const CleanJoin::Entries& entries,
     fresh.bitrateKbps = constant || seconds <= 0
                             ? format.bitrateKbps
                             : static_cast<int>(std::lround(audioBytes * 8 / seconds / 1000));
-    const std::vector<std::uint8_t> header = mpeg::writeInfoFrame(fresh);
-    if (header.empty() || frames > UINT32_MAX)
+    std::vector<std::uint8_t> header;
+    if (withHeader)
+        header = mpeg::writeInfoFrame(fresh);
+    if ((withHeader && header.empty()) || frames > UINT32_MAX)
         throw RunError(FailReason::Output, EFBIG, 0, target.shownName(),
                        "the joined audio is too long for one MP3 header");
 

@@ -377,9 +377,16 @@ private Q_SLOTS:
     }
 
     // A Layer II stream gets no Xing/Info frame, which decoders would play as silence: the
-    // clean join decodes to exactly its parts' samples.
+    // clean and seamless joins decode to exactly their parts' samples.
+    void layerTwoGetsNoHeaderFrame_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::newRow("clean") << "--mp3-clean";
+        QTest::newRow("seamless") << "--mp3-seamless";
+    }
     void layerTwoGetsNoHeaderFrame()
     {
+        QFETCH(QString, option);
         QStringList entries;
         qint64 samples = 0;
         for (int i = 0; i < 2; ++i) {
@@ -392,7 +399,7 @@ private Q_SLOTS:
             samples += playedSamples(entries.last(), 2);
         }
         const QString out = path("layer2-join.mp3");
-        const Run run = join(entries, out, {"--mp3-clean"});
+        const Run run = join(entries, out, {option});
         QVERIFY2(run.exitCode == 0, run.err.constData());
         QCOMPARE(playedSamples(out, 2), samples);
         QCOMPARE(frameSums(out), frameSums(entries[0]) + frameSums(entries[1]));
