@@ -6,6 +6,8 @@
 #include "mpeg/InfoHeader.h"
 #include "mpeg/Tags.h"
 
+#include <algorithm>
+
 namespace trackfuse::cmd {
 
 namespace {
@@ -118,6 +120,16 @@ EntryAudio scanEntryAudio(int fd, std::uint64_t size, std::uint64_t outputBase,
     if (source.truncated())
         throw RunError(FailReason::Io, 0, index, name,
                        "the file changed while it was being joined");
+    // Players cannot leave out more than the file holds: a tag that claims so would make every
+    // length counted from it negative.
+    if (static_cast<std::uint64_t>(audio.delay) + static_cast<std::uint64_t>(audio.padding) >
+        audio.samples) {
+        const auto delay =
+            std::min<std::uint64_t>(static_cast<std::uint64_t>(audio.delay), audio.samples);
+        audio.delay = static_cast<int>(delay);
+        audio.padding = static_cast<int>(audio.samples - delay);
+        audio.trimCut = true;
+    }
     if (audio.frames == 0) {
         if (mpeg::id3v2Length(source.bytesAt(0, 10)) > size)
             throw RunError(FailReason::NotAudio, 0, index, name,

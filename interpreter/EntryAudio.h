@@ -41,6 +41,8 @@ struct EntryAudio
     bool constantBitrate = true;
     int delay = 0;
     int padding = 0;
+    // The header frame claimed more delay and padding than the file holds; both were cut to it.
+    bool trimCut = false;
 
     double seconds() const;
 };

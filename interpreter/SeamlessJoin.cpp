@@ -217,8 +217,10 @@ void SeamlessJoin::build(StagedFile& target, const CleanJoin::Entries& entries,
 
         const codec::EntryTiming timing{static_cast<std::int64_t>(audio.frames), audio.delay,
                                         audio.padding};
-        // lame's files say their delay; one that says none is joined as it stands.
-        bool seamless = i > 0 && encodable(format) && audio.delay > 0 && previous.audio.delay > 0;
+        // lame's files say their delay; one that says none, or more than it holds, is joined as
+        // it stands.
+        bool seamless = i > 0 && encodable(format) && audio.delay > 0 && previous.audio.delay > 0 &&
+                        !audio.trimCut && !previous.audio.trimCut;
         const codec::JunctionPlanner before = *planner;
         if (seamless && planner->place(timing, true)) {
             throwIfStopped();
@@ -300,7 +302,12 @@ void SeamlessJoin::build(StagedFile& target, const CleanJoin::Entries& entries,
     // Readers take a Xing or Info frame as a header only in Layer III; in Layers I and II they
     // would play it as a frame of silence, so those get none, and nothing is left out.
     const bool withHeader = format.layer == 3;
-    const std::int64_t played = withHeader ? frames * n - firstDelay - lastPadding : frames * n;
+    // What gapless players play, counted as the clean join counts it: never less than nothing,
+    // and a padding shorter than the decoder's own delay trims nothing at the end.
+    const std::int64_t played =
+        withHeader ? static_cast<std::int64_t>(mpeg::playedSamples(
+                         static_cast<std::uint64_t>(frames * n), firstDelay, lastPadding))
+                   : frames * n;
     const std::uint32_t totalMs = milliseconds(played, rate);
 
     mpeg::FreshHeader fresh;
@@ -331,8 +338,10 @@ void SeamlessJoin::build(StagedFile& target, const CleanJoin::Entries& entries,
             throwIfStopped();
             const CleanJoin::Entry entry = entries[i];
             reporter.reading(entry.line);
-            const std::int64_t begin = starts[i] - starts[0];
-            const std::int64_t end = i + 1 < entries.size() ? starts[i + 1] - starts[0] : played;
+            // Inside what plays, and never ending before they start.
+            const std::int64_t begin = std::clamp<std::int64_t>(starts[i] - starts[0], 0, played);
+            const std::int64_t end = std::clamp<std::int64_t>(
+                i + 1 < entries.size() ? starts[i + 1] - starts[0] : played, begin, played);
             return mp3tag::Chapter{mp3tag::chapterTitle(entry.name), milliseconds(begin, rate),
                                    milliseconds(end, rate)};
         },

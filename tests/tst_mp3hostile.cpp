@@ -9,6 +9,7 @@
 #include "merge/StreamSurvey.h"
 #include "mp3tag/TlenRewrite.h"
 #include "mpeg/FrameHeader.h"
+#include "mpeg/InfoHeader.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -304,6 +305,70 @@ private Q_SLOTS:
             chapters.last().toObject().value("end_time").toString().toDouble() * 1000;
         QVERIFY2(qAbs(end - played) <= 1.5,
                  qPrintable(QString("end %1, played %2").arg(end).arg(played)));
+        const qsizetype at = run.out.indexOf("\nlength ");
+        QVERIFY2(at >= 0, run.out.constData());
+        const double reported = run.out.mid(at + 8).split('\n').first().toDouble();
+        QVERIFY2(qAbs(reported - played) <= 1.5,
+                 qPrintable(QString("reported %1, played %2").arg(reported).arg(played)));
+    }
+
+    // A LAME tag that claims more delay and padding than its file holds (a four-frame file
+    // claiming 4,095 of each) is held to the file: TLEN, the chapters and the `length` line
+    // still say what ffmpeg plays, and no chapter ends before it starts, wherever the file is.
+    void overlongTrimIsCut_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<int>("place");
+        for (const QString option : {"--mp3-clean", "--mp3-seamless"}) {
+            for (const int place : {0, 1, 2})
+                QTest::addRow("%s, file %d", qPrintable(option), place) << option << place;
+        }
+    }
+    void overlongTrimIsCut()
+    {
+        QFETCH(QString, option);
+        QFETCH(int, place);
+        QVERIFY(encode("liar.mp3", {"-b", "128"}, 0.05, 700));
+        QByteArray liar = readFile(path("liar.mp3"));
+        QVERIFY(frameSums(path("liar.mp3")).count('\n') <= 7);
+        const qsizetype lame = liar.indexOf("LAME");
+        QVERIFY(lame > 0 && lame < 400);
+        liar.replace(lame + 21, 3, QByteArray(3, '\xff'));
+        const std::uint16_t crc = trackfuse::mpeg::lameCrc16(
+            {reinterpret_cast<const std::uint8_t*>(liar.constData()), std::size_t(lame + 34)});
+        liar[lame + 34] = char(crc >> 8);
+        liar[lame + 35] = char(crc & 0xFF);
+        writeFile(path("liar.mp3"), liar);
+        QStringList entries;
+        for (int i = 0; i < 3; ++i) {
+            const QString name = QString("honest%1.mp3").arg(i);
+            QVERIFY(encode(name, {"-b", "128"}, 1.2 + 0.3 * i, 300 + 120 * i));
+            entries << path(name);
+        }
+        entries[place] = path("liar.mp3");
+        const QString out = path("liar-join.mp3");
+        const Run run = join(entries, out, {option});
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+
+        const double played = playedSamples(out, 2) * 1000.0 / 44100;
+        const QJsonObject probe = probeJson(out);
+        const QString tlen =
+            probe.value("format").toObject().value("tags").toObject().value("TLEN").toString();
+        QVERIFY2(qAbs(tlen.toDouble() - played) <= 1.5,
+                 qPrintable(QString("TLEN %1, played %2").arg(tlen).arg(played)));
+        const QJsonArray chapters = probe.value("chapters").toArray();
+        QCOMPARE(chapters.size(), 3);
+        double previousEnd = 0;
+        for (const QJsonValue& chapter : chapters) {
+            const double start = chapter.toObject().value("start_time").toString().toDouble();
+            const double end = chapter.toObject().value("end_time").toString().toDouble();
+            QVERIFY2(
+                start <= end && start >= previousEnd - 0.001 && end * 1000 <= played + 1.5,
+                qPrintable(QString("chapter %1 to %2, played %3").arg(start).arg(end).arg(played)));
+            previousEnd = end;
+        }
+        QVERIFY2(qAbs(previousEnd * 1000 - played) <= 1.5,
+                 qPrintable(QString("end %1, played %2").arg(previousEnd).arg(played)));
         const qsizetype at = run.out.indexOf("\nlength ");
         QVERIFY2(at >= 0, run.out.constData());
         const double reported = run.out.mid(at + 8).split('\n').first().toDouble();
