@@ -10,8 +10,12 @@ namespace {
 
 // Longer than any free-format frame a decoder accepts (640 kbps at 32 kHz is 2880 bytes).
 constexpr std::uint32_t longestFreeFrame = 8192;
-// Frames in a row that must agree before a stream is taken to start.
+// Frames that must agree before a stream is taken to start.
 constexpr int framesToAgree = 4;
+// Stray bytes passed over between those frames: decoders resync across them, and a damaged
+// file may have them after every few frames. Few enough to keep the chance of frames agreeing
+// by accident as small as four in a row.
+constexpr std::uint32_t strayBytes = 16;
 
 bool mayStartSomething(std::uint8_t byte)
 {
@@ -50,17 +54,44 @@ std::uint32_t FrameScanner::freeFormatLength(std::uint64_t offset, const FrameHe
     return 0;
 }
 
+std::optional<std::uint64_t> FrameScanner::strayHeader(std::uint64_t from,
+                                                       const FrameHeader& stream)
+{
+    const std::uint64_t limit = std::min<std::uint64_t>(m_tagsFrom, from + strayBytes + 4);
+    if (limit <= from + 4)
+        return std::nullopt;
+    const auto bytes = m_source.bytesAt(from, std::size_t(limit - from));
+    for (std::size_t at = 1; at + 4 <= bytes.size(); ++at) {
+        if (bytes[at] != 0xFF)
+            continue;
+        const auto header = parseFrameHeader(bytes.subspan(at, 4));
+        if (header && sameStream(stream, *header))
+            return from + at;
+    }
+    return std::nullopt;
+}
+
 bool FrameScanner::followersAgree(const Frame& frame, int count)
 {
     Frame at = frame;
     for (int i = 0; i < count; ++i) {
-        const std::uint64_t next = at.offset + at.length;
+        std::uint64_t next = at.offset + at.length;
         if (next == m_tagsFrom)
             return true;
-        const auto header = parseFrameHeader(m_source.bytesAt(next, 4));
-        if (!header)
-            return tagLengthAt(m_source, next, m_tagsFrom) > 0;
-        if (!sameStream(frame.header, *header))
+        auto header = parseFrameHeader(m_source.bytesAt(next, 4));
+        if (!header && tagLengthAt(m_source, next, m_tagsFrom) > 0)
+            return true;
+        // A few stray bytes may lie between frames, or after the last: decoders pass over them.
+        // The frame after them must agree all the same.
+        if (!header) {
+            if (m_tagsFrom - next <= strayBytes)
+                return true;
+            if (const auto stray = strayHeader(next, frame.header)) {
+                next = *stray;
+                header = parseFrameHeader(m_source.bytesAt(next, 4));
+            }
+        }
+        if (!header || !sameStream(frame.header, *header))
             return false;
         std::uint32_t length = header->length();
         if (header->freeFormat()) {

@@ -19,9 +19,10 @@ struct Frame
 // Finds the audio frames of a byte range one by one, with memory that does not grow with the
 // range. Tags (ID3v2 anywhere, the trailing kinds at the end) are stepped over; one that claims
 // more bytes than the range holds is not a tag. The stream is taken to start where four frames
-// in a row agree (or fewer that end the range or meet a tag), as decoders check; after junk
-// inside it, where the next frame agrees. Anything else is junk and skipped a byte at a time
-// until the stream is found again.
+// agree (or fewer that end the range or meet a tag), as decoders check; after junk inside it,
+// where the next frame agrees. A few stray bytes between those frames, or before the range's
+// end, are passed over as decoders pass over them. Anything else is
+// junk and skipped a byte at a time until the stream is found again.
 class FrameScanner
 {
 public:
@@ -44,6 +45,8 @@ private:
                                    std::uint32_t length, bool needFollower);
     // The `count` frames after `frame` agree with it, or the range or a tag comes first.
     bool followersAgree(const Frame& frame, int count);
+    // A header of `stream` a few stray bytes after `from`, before the closing tags.
+    std::optional<std::uint64_t> strayHeader(std::uint64_t from, const FrameHeader& stream);
     std::uint32_t freeFormatLength(std::uint64_t offset, const FrameHeader& header);
 
     ByteSource& m_source;

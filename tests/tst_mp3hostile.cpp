@@ -484,6 +484,8 @@ private Q_SLOTS:
         QTest::newRow("VBRI frame whose table does not fit") << "vbri";
         QTest::newRow("5000 runs of two frames split by single junk bytes") << "runs";
         QTest::newRow("17 entries of 4000 runs, more in all than the join keeps") << "many";
+        QTest::newRow("a junk byte after every third frame from the start") << "every3";
+        QTest::newRow("a junk byte after every second frame, and at the end") << "every2";
     }
     void hostileEntryKeepsItsFrames()
     {
@@ -513,6 +515,14 @@ private Q_SLOTS:
             frame.replace(36 + 18, 8, QByteArray("\x03\xe8\x00\x01\x00\x04\x00\x01", 8));
             frame.replace(36 + 14, 4, QByteArray("\x7f\xff\xff\xff", 4));
             hostile = frame + bare;
+        } else if (kind.startsWith("every")) {
+            // No four frames in a row anywhere; decoders play every frame all the same.
+            const int run = kind.right(1).toInt();
+            for (qint64 from = 0; from < bare.size();) {
+                const qint64 to = frameBoundary(bare, run, from);
+                hostile += bare.mid(from, to - from) + QByteArray(1, '\x01');
+                from = to;
+            }
         } else {
             // The stream's first four frames whole, then a junk byte after every second frame.
             hostile = bare.left(frameBoundary(bare, 4));
@@ -539,6 +549,16 @@ private Q_SLOTS:
             copies * mediainfoSeconds(path("bare.mp3")) + mediainfoSeconds(path("after.mp3"));
         QVERIFY2(qAbs(mediainfoSeconds(clean) - parts) <= 0.06,
                  qPrintable(QString("%1 against %2").arg(mediainfoSeconds(clean)).arg(parts)));
+
+        if (kind.startsWith("every")) {
+            // The seamless join keeps them too: the entry says no encoder delay, so its
+            // junction stays as it is and every frame is its own.
+            const QString seamless = path("hostile-seamless.mp3");
+            run = join(entries, seamless, {"--mp3-seamless"});
+            QVERIFY2(run.exitCode == 0, run.err.constData());
+            QCOMPARE(frameSums(seamless),
+                     frameSums(path("bare.mp3")) + frameSums(path("after.mp3")));
+        }
 
         // The default join with a header frame first: its count takes in every frame.
         QVERIFY(encode("lead.mp3", {"-b", "128"}, 1, 440));
