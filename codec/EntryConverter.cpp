@@ -52,8 +52,9 @@ bool EntryConverter::convert(int in, int out, const EncoderSettings& settings, s
                              const std::function<void()>& poll)
 {
     Mp3Decoder decoder(in);
+    // libmpg123's own words name its internals, not the file's fault.
     if (!decoder.valid() || decoder.channels() < 1 || decoder.channels() > 2) {
-        error = decoder.error().empty() ? "it cannot be decoded" : decoder.error();
+        error = "its audio cannot be decoded";
         return false;
     }
     EncoderSettings stream = settings;
@@ -83,7 +84,7 @@ bool EntryConverter::convert(int in, int out, const EncoderSettings& settings, s
         poll();
         const long frames = decoder.read(decoded, 1 << 15);
         if (frames < 0) {
-            error = decoder.error();
+            error = "its audio cannot be decoded";
             return false;
         }
         ended = frames == 0;

@@ -571,6 +571,36 @@ private Q_SLOTS:
                  qPrintable(QString("%1 against %2").arg(ffprobeSeconds(mended)).arg(whole)));
     }
 
+    // An entry converted to the first file's format is read as the joins read entries they
+    // keep: long junk and a tag header that claims more than the file holds, in its middle,
+    // are passed over, and the music on both sides is converted and plays.
+    void convertedEntryPassesOverDamage_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("1500 junk bytes, mid-entry") << "junk";
+        QTest::newRow("ID3v2 header past the end, mid-entry") << "id3";
+    }
+    void convertedEntryPassesOverDamage()
+    {
+        QFETCH(QString, kind);
+        QVERIFY(encode("lead48.mp3", {"-b", "128", "--resample", "48"}, 1.5, 440));
+        QVERIFY(encode("bare.mp3", {"-t", "-b", "128"}, 6, 550));
+        const QByteArray bare = readFile(path("bare.mp3"));
+        const qint64 middle = frameBoundary(bare, 100);
+        const QByteArray damage = kind == "junk" ? QByteArray(1500, '\0') : id3HeaderPastEnd();
+        writeFile(path("damaged.mp3"), bare.left(middle) + damage + bare.mid(middle));
+        const QString out = path("damaged-join.mp3");
+        const Run run = join({path("lead48.mp3"), path("damaged.mp3")}, out, {"--mp3-seamless"});
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        // The lead's music, then the entry's six seconds at 48 kHz; the junction places the
+        // entry within half a frame of where it belongs.
+        const qint64 expected = playedSamples(path("lead48.mp3"), 2) +
+                                qRound64(playedSamples(path("bare.mp3"), 2) * 48 / 44.1);
+        const qint64 played = playedSamples(out, 2);
+        QVERIFY2(qAbs(played - expected) <= 1152,
+                 qPrintable(QString("%1 samples against %2").arg(played).arg(expected)));
+    }
+
     // Lines that must fail, leaving the earlier output as it was and nothing staged.
     void failsTheLine_data()
     {
