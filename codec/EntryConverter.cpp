@@ -84,7 +84,8 @@ bool EntryConverter::convert(int in, int out, const EncoderSettings& settings, s
         poll();
         const long frames = decoder.read(decoded, 1 << 15);
         if (frames < 0) {
-            error = "its audio cannot be decoded";
+            error = decoder.formatChanged() ? "it changes its sample rate/format inside the file"
+                                            : "its audio cannot be decoded";
             return false;
         }
         ended = frames == 0;

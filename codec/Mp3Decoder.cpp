@@ -73,6 +73,12 @@ public:
         while (done < count) {
             if (m_at == m_end) {
                 const auto frame = m_scanner.next();
+                // The scanner passes over frames of another stream as junk; decoders would
+                // play them, so the file cannot be taken as one stream.
+                if (m_scanner.otherStream()) {
+                    m_formatChanged = true;
+                    return -1;
+                }
                 if (!frame)
                     break;
                 m_at = frame->offset;
@@ -92,6 +98,7 @@ public:
             return -1;
         return static_cast<ssize_t>(done);
     }
+    bool formatChanged() const { return m_formatChanged; }
     // Where it stands; it cannot seek.
     off_t seek(off_t offset, int whence) const
     {
@@ -104,6 +111,7 @@ private:
     std::uint64_t m_at = 0; // what is left of the current frame
     std::uint64_t m_end = 0;
     std::uint64_t m_position = 0;
+    bool m_formatChanged = false;
 };
 
 ssize_t readFrames(void* stream, void* buffer, std::size_t count)
@@ -248,6 +256,25 @@ long Mp3Decoder::read(std::vector<float>& samples, std::size_t frames)
     const int result =
         mpg123_read(m_handle->mh, samples.data(), samples.size() * sizeof(float), &done);
     samples.resize(done / sizeof(float));
+    if (result == MPG123_NEW_FORMAT) {
+        // The samples from here on are of the new format: taken at the old rate they would
+        // play at the wrong speed.
+        long rate = 0;
+        int channels = 0;
+        int encoding = 0;
+        if (mpg123_getformat(m_handle->mh, &rate, &channels, &encoding) != MPG123_OK ||
+            rate != m_rate || channels != m_channels || encoding != MPG123_ENC_FLOAT_32) {
+            m_formatChanged = true;
+            m_error = "the format changes inside the file";
+            return -1;
+        }
+    }
+    // libmpg123 may take the frame stream's refusal for its end.
+    if (m_handle->stream && m_handle->stream->formatChanged()) {
+        m_formatChanged = true;
+        m_error = "the format changes inside the file";
+        return -1;
+    }
     if (result == MPG123_OK || result == MPG123_DONE || result == MPG123_NEW_FORMAT)
         return static_cast<long>(samples.size() / static_cast<std::size_t>(m_channels));
     m_error = mpg123_strerror(m_handle->mh);

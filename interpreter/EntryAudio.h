@@ -49,9 +49,11 @@ struct EntryAudio
 
 // Calls `frame` for each audio frame of `source` (`size` bytes) in order: what a clean join
 // keeps. Header frames (a damaged one included) are left out; the first one's LAME tag gives
-// `delay` and `padding`. Checks for a stop signal as it goes.
-void walkAudioFrames(mpeg::ByteSource& source, std::uint64_t size, int& delay, int& padding,
-                     const std::function<void(const mpeg::Frame&)>& frame);
+// `delay` and `padding`. Checks for a stop signal as it goes. Returns the header of another
+// stream found after the first (the file changes its format inside it), if any.
+std::optional<mpeg::FrameHeader>
+walkAudioFrames(mpeg::ByteSource& source, std::uint64_t size, int& delay, int& padding,
+                const std::function<void(const mpeg::Frame&)>& frame);
 
 // The file's place, size and times, folded into one number: a file replaced by another, or
 // written to, gives another. Kept for every file between a join's two passes, so it is small.

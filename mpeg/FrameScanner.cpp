@@ -119,7 +119,17 @@ std::optional<Frame> FrameScanner::frameAt(std::uint64_t offset, bool needFollow
             return frameFrom(offset, known.header, known.length, needFollower);
     }
     const auto header = parseFrameHeader(bytes);
-    if (!header || (m_stream && !sameStream(*m_stream, *header)))
+    if (header && m_stream && !sameStream(*m_stream, *header)) {
+        // Four frames in a row of another stream are not junk: the file changes its format.
+        if (!m_otherStream && !header->freeFormat()) {
+            const Frame other{offset, header->length(), *header};
+            if (other.length >= 4 && offset + other.length <= m_tagsFrom &&
+                followersAgree(other, framesToAgree - 1))
+                m_otherStream = other;
+        }
+        return std::nullopt;
+    }
+    if (!header)
         return std::nullopt;
     std::uint32_t length = header->length();
     if (header->freeFormat()) {

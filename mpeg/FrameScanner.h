@@ -36,6 +36,9 @@ public:
     std::uint64_t tagBytes() const { return m_tags; }
     // Where scanning stands: the end of the last frame returned, or past what was skipped.
     std::uint64_t position() const { return m_position; }
+    // The first run of four frames of another stream met after the stream was found: a file
+    // whose sample rate or format changes inside it. Its frames are passed over as junk.
+    const std::optional<Frame>& otherStream() const { return m_otherStream; }
     // Where the tags that close the range start; its end when there are none.
     std::uint64_t tagsFrom() const { return m_tagsFrom; }
 
@@ -54,6 +57,7 @@ private:
     std::uint64_t m_end;
     std::uint64_t m_tagsFrom; // where the closing tags begin
     std::optional<FrameHeader> m_stream;
+    std::optional<Frame> m_otherStream;
     std::uint32_t m_freeLength = 0; // a free-format stream's length without padding
     // The last headers met in the stream, as read and decoded.
     struct Known

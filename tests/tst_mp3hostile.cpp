@@ -628,6 +628,14 @@ private Q_SLOTS:
             << "mixed" << clean << 1
             << QStringList{"second.mp3: is MPEG-2 Layer III, 22.05 kHz, mono, but the first file",
                            "is MPEG-1 Layer III, 44.1 kHz, stereo"};
+        const QStringList rateChange{"second.mp3: ",
+                                     "changes its sample rate/format inside the file"};
+        QTest::newRow("44.1 kHz, then 48 kHz inside the file")
+            << "ratechange" << clean << 1 << rateChange;
+        QTest::newRow("seamless: 44.1 kHz, then 48 kHz inside the file")
+            << "ratechange" << seamless << 1 << rateChange;
+        QTest::newRow("seamless, converted: 48 kHz, then 44.1 kHz inside the file")
+            << "ratechange48" << seamless << 1 << rateChange;
         QTest::newRow("mixed streams allowed")
             << "mixed" << QStringList{"--mp3-clean", "--allow-mixed"} << 0 << QStringList{};
         QTest::newRow("the output becomes a folder")
@@ -665,6 +673,16 @@ private Q_SLOTS:
             QCOMPARE(::mkfifo(QFile::encodeName(path("second.mp3")).constData(), 0600), 0);
         } else if (kind == "tag") {
             writeFile(path("second.mp3"), id3HeaderPastEnd() + QByteArray(3000, 'x'));
+        } else if (kind.startsWith("ratechange")) {
+            // Five frames of one rate, then three seconds of the other.
+            const QStringList to48{"-t", "-b", "128", "--resample", "48"};
+            const QStringList at44{"-t", "-b", "128"};
+            const bool from48 = kind == "ratechange48";
+            QVERIFY(encode("opening.mp3", from48 ? to48 : at44, 0.5, 550));
+            QVERIFY(encode("rest.mp3", from48 ? at44 : to48, 3.1, 550));
+            const QByteArray opening = readFile(path("opening.mp3"));
+            writeFile(path("second.mp3"),
+                      opening.left(frameBoundary(opening, 5)) + readFile(path("rest.mp3")));
         } else if (kind == "mixed") {
             QFile::remove(path("second.mp3"));
             QVERIFY(encode("second.mp3", {"-m", "m", "--resample", "22.05", "-b", "32"}, 1.5, 550));
