@@ -160,9 +160,11 @@ void SeamlessJoin::build(StagedFile& target, const CleanJoin::Entries& entries,
         if (early || !mpeg::sameStream(format, *current.audio.first)) {
             UniqueFd converted;
             std::string error;
+            int writeError = 0;
             if (early) {
                 converted = std::move(early->file);
                 error = early->error;
+                writeError = early->writeError;
             } else {
                 if (!encodable(format))
                     throw RunError(FailReason::NotAudio, 0, entry.index, entry.name,
@@ -170,11 +172,16 @@ void SeamlessJoin::build(StagedFile& target, const CleanJoin::Entries& entries,
                                    "cannot be encoded (Layer I or II, or free format), so it "
                                    "cannot be joined seamlessly");
                 converted = scratchFile(target);
-                if (!codec::EntryConverter::convert(current.fd.get(), converted.get(), settings,
-                                                    error, [] { throwIfStopped(); }) &&
+                if (!codec::EntryConverter::convert(
+                        current.fd.get(), converted.get(), settings, error,
+                        [] { throwIfStopped(); }, &writeError) &&
                     error.empty())
                     error = "it cannot be decoded";
             }
+            // The disk full (or a size limit met) while writing the new stream is the output's
+            // failure, as any other write of the join would be.
+            if (writeError != 0)
+                throw RunError(writeError, 0, target.shownName());
             if (!error.empty())
                 throw RunError(FailReason::NotAudio, 0, entry.index, entry.name,
                                "cannot be converted to the first file's format: " + error);

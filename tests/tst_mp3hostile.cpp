@@ -129,8 +129,9 @@ class Mp3HostileTest : public QObject
         return tone.exitCode == 0 && lame.exitCode == 0 && QFile::exists(path(name));
     }
 
+    // `wrapper`, when given, is a shell command run first (a `ulimit`).
     Run join(const QStringList& entries, const QString& output, const QStringList& options,
-             const QStringList& environment = {})
+             const QStringList& environment = {}, const QString& wrapper = {})
     {
         const merge::MergeScript script = merge::buildMergeScript(entries, output);
         writeFile(path("Trackfuse.bat"), script.text);
@@ -141,7 +142,12 @@ class Mp3HostileTest : public QObject
             all << environment;
             process.setEnvironment(all);
         }
-        process.start(cmdPath, QStringList{"--progress"} << options << path("Trackfuse.bat"));
+        const QStringList arguments = QStringList{"--progress"} << options << path("Trackfuse.bat");
+        if (wrapper.isEmpty())
+            process.start(cmdPath, arguments);
+        else
+            process.start("bash", QStringList{"-c", wrapper + " && exec \"$@\"", "bash", cmdPath}
+                                      << arguments);
         return finishedRun(process);
     }
 
@@ -599,6 +605,24 @@ private Q_SLOTS:
         const qint64 played = playedSamples(out, 2);
         QVERIFY2(qAbs(played - expected) <= 1152,
                  qPrintable(QString("%1 samples against %2").arg(played).arg(expected)));
+    }
+
+    // The disk filling while an entry is converted is the output's failure, named as any
+    // other full disk is; a file-size limit stands in for it (EFBIG).
+    void conversionOutOfRoom()
+    {
+        QVERIFY(encode("lead48.mp3", {"-b", "128", "--resample", "48"}, 1, 440));
+        QVERIFY(encode("long44.mp3", {"-b", "128"}, 12, 550));
+        const QString out = path("room.mp3");
+        writeFile(out, "earlier output");
+        const Run run = join({path("lead48.mp3"), path("long44.mp3")}, out, {"--mp3-seamless"}, {},
+                             "ulimit -f 100");
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.out.contains(" 0 nospace 27 " + QFile::encodeName(out) + "\n"),
+                 run.out.constData());
+        QVERIFY2(run.err.contains(QFile::encodeName(out) + ": "), run.err.constData());
+        QCOMPARE(readFile(out), QByteArray("earlier output"));
+        QVERIFY(staged().isEmpty());
     }
 
     // Lines that must fail, leaving the earlier output as it was and nothing staged.
