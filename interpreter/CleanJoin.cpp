@@ -48,40 +48,15 @@ bool playsOn(const mpeg::FrameHeader& first, const mpeg::FrameHeader& next)
            first.sampleRate == next.sampleRate && first.channels() == next.channels();
 }
 
-// Bytes gathered before one write when a file's frames are copied one by one.
-constexpr std::size_t gatherBytes = std::size_t{1} << 20;
-
-// Copies the audio frames of a file split into very many runs: found again by a second scan,
-// gathered in one buffer and written in large pieces. The frames must be the ones the first
+// Copies the audio frames of a file split into very many runs, which must be the ones the first
 // scan found.
 void copyFragmented(StagedFile& target, const OpenEntry& file, const ScannedEntry& audio,
                     const std::string& name, std::size_t index,
                     const std::function<void(std::uint64_t)>& counted)
 {
-    MappedByteSource source(file.fd.get(), file.size);
-    if (!source.valid())
-        throw RunError(FailReason::Io, 0, index, name, "the file cannot be read in place");
-    std::vector<std::uint8_t> gathered;
-    gathered.reserve(gatherBytes);
-    std::uint64_t frames = 0;
-    std::uint64_t digest = 0;
-    const auto flush = [&] {
-        target.appendBytes(gathered.data(), gathered.size());
-        counted(gathered.size());
-        gathered.clear();
-    };
-    int delay = 0;
-    int padding = 0;
-    walkAudioFrames(source, file.size, delay, padding, [&](const mpeg::Frame& frame) {
-        const auto bytes = source.bytesAt(frame.offset, frame.length);
-        if (gathered.size() + bytes.size() > gatherBytes)
-            flush();
-        gathered.insert(gathered.end(), bytes.begin(), bytes.end());
-        ++frames;
-        digest = addToDigest(digest, frame.offset, frame.length);
-    });
-    flush();
-    if (source.truncated() || frames != audio.frames || digest != audio.digest)
+    const GatheredFrames copied =
+        copyFramesGathered(target, file.fd.get(), file.size, 0, file.size, name, index, counted);
+    if (copied.frames != audio.frames || copied.digest != audio.digest)
         changedWhileJoined(name, index);
 }
 
@@ -113,6 +88,41 @@ std::uint32_t milliseconds(double seconds)
 }
 
 } // namespace
+
+GatheredFrames copyFramesGathered(StagedFile& target, int fd, std::uint64_t size,
+                                  std::uint64_t from, std::uint64_t to, const std::string& name,
+                                  std::size_t index,
+                                  const std::function<void(std::uint64_t)>& counted)
+{
+    MappedByteSource source(fd, size);
+    if (!source.valid())
+        throw RunError(FailReason::Io, 0, index, name, "the file cannot be read in place");
+    std::vector<std::uint8_t> gathered;
+    gathered.reserve(gatherBytes);
+    GatheredFrames copied;
+    const auto flush = [&] {
+        target.appendBytes(gathered.data(), gathered.size());
+        counted(gathered.size());
+        gathered.clear();
+    };
+    int delay = 0;
+    int padding = 0;
+    walkAudioFrames(source, size, delay, padding, [&](const mpeg::Frame& frame) {
+        if (frame.offset < from || frame.offset + frame.length > to)
+            return;
+        const auto bytes = source.bytesAt(frame.offset, frame.length);
+        if (gathered.size() + bytes.size() > gatherBytes)
+            flush();
+        gathered.insert(gathered.end(), bytes.begin(), bytes.end());
+        ++copied.frames;
+        copied.bytes += frame.length;
+        copied.digest = addToDigest(copied.digest, frame.offset, frame.length);
+    });
+    flush();
+    if (source.truncated())
+        changedWhileJoined(name, index);
+    return copied;
+}
 
 std::vector<std::uint64_t>& CleanJoin::planFor(StagedFile& target)
 {

@@ -46,39 +46,6 @@ bool encodable(const mpeg::FrameHeader& format)
     return format.layer == 3 && !format.freeFormat();
 }
 
-// Copies the kept frames of a file whose runs were not kept, found again one by one; adjoining
-// frames are copied together. Returns the bytes copied (counted as part of what is left out).
-std::uint64_t copyFragmented(StagedFile& target, int fd, const Source& source,
-                             const std::string& name, std::size_t index)
-{
-    MappedByteSource bytes(fd, fileSize(fd));
-    if (!bytes.valid())
-        throw RunError(FailReason::Io, 0, index, name, "the file cannot be read in place");
-    ByteRun pending;
-    std::uint64_t copied = 0;
-    auto flush = [&] {
-        if (pending.length > 0)
-            target.appendRange(fd, static_cast<off_t>(pending.offset),
-                               static_cast<off_t>(pending.length), name, index,
-                               [](std::uint64_t) {});
-        copied += pending.length;
-        pending = {};
-    };
-    int delay = 0;
-    int padding = 0;
-    walkAudioFrames(bytes, fileSize(fd), delay, padding, [&](const mpeg::Frame& frame) {
-        if (frame.offset < source.keepFrom || frame.offset + frame.length > source.keepTo)
-            return;
-        if (pending.offset + pending.length != frame.offset)
-            flush();
-        if (pending.length == 0)
-            pending.offset = frame.offset;
-        pending.length += frame.length;
-    });
-    flush();
-    return copied;
-}
-
 bool framesOfOneBitrate(const std::vector<std::uint8_t>& bytes, int kbps)
 {
     for (std::size_t at = 0; at + 4 <= bytes.size();) {
@@ -369,8 +336,13 @@ void SeamlessJoin::build(StagedFile& target, const CleanJoin::Entries& entries,
             changedWhileJoined(entry.name, entry.index);
         const int fd = source.converted.valid() ? source.converted.get() : opened.get();
         std::uint64_t copied = 0;
-        if (source.fragmented)
-            copyFragmented(target, fd, source, entry.name, entry.index);
+        if (source.fragmented) {
+            const GatheredFrames gathered = copyFramesGathered(
+                target, fd, fileSize(fd), source.keepFrom, source.keepTo, entry.name, entry.index,
+                source.converted.valid() ? StagedFile::Observer([](std::uint64_t) {})
+                                         : reporter.counted);
+            copied += source.converted.valid() ? 0 : gathered.bytes;
+        }
         for (const ByteRun& run : source.runs) {
             const std::uint64_t begin = std::max(run.offset, source.keepFrom);
             const std::uint64_t end = std::min(run.offset + run.length, source.keepTo);

@@ -556,9 +556,10 @@ private Q_SLOTS:
         QVERIFY2(qAbs(mediainfoSeconds(clean) - parts) <= 0.06,
                  qPrintable(QString("%1 against %2").arg(mediainfoSeconds(clean)).arg(parts)));
 
-        if (kind.startsWith("every")) {
+        if (kind.startsWith("every") || kind == "runs") {
             // The seamless join keeps them too: the entry says no encoder delay, so its
-            // junction stays as it is and every frame is its own.
+            // junction stays as it is and every frame is its own (for "runs", gathered from a
+            // second scan, as there are more runs than it keeps).
             const QString seamless = path("hostile-seamless.mp3");
             run = join(entries, seamless, {"--mp3-seamless"});
             QVERIFY2(run.exitCode == 0, run.err.constData());
