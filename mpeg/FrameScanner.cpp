@@ -13,9 +13,10 @@ constexpr std::uint32_t longestFreeFrame = 8192;
 // Frames that must agree before a stream is taken to start.
 constexpr int framesToAgree = 4;
 // Stray bytes passed over between those frames: decoders resync across them, and a damaged
-// file may have them after every few frames. Few enough to keep the chance of frames agreeing
-// by accident as small as four in a row.
-constexpr std::uint32_t strayBytes = 16;
+// file may have them after every few frames. No more than a frame header's size, so a header
+// further on still does not confirm a frame, and frames agree by accident no more often than
+// four in a row do.
+constexpr std::uint32_t strayBytes = 4;
 
 bool mayStartSomething(std::uint8_t byte)
 {
