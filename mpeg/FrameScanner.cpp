@@ -106,6 +106,26 @@ bool FrameScanner::followersAgree(const Frame& frame, int count)
     return true;
 }
 
+void FrameScanner::noteOtherStream(std::uint64_t offset, const FrameHeader& header)
+{
+    // Four whole frames in a row of another stream are not junk: the file changes its format.
+    // Nothing short of that counts, neither the range's end nor stray bytes.
+    Frame at{offset, header.length(), header};
+    for (int agreeing = 1;; ++agreeing) {
+        if (at.header.freeFormat() || at.length < 4 || at.offset + at.length > m_tagsFrom)
+            return;
+        if (agreeing == framesToAgree) {
+            m_otherStream = Frame{offset, header.length(), header};
+            return;
+        }
+        const std::uint64_t next = at.offset + at.length;
+        const auto following = parseFrameHeader(m_source.bytesAt(next, 4));
+        if (!following || !sameStream(header, *following))
+            return;
+        at = Frame{next, following->length(), *following};
+    }
+}
+
 std::optional<Frame> FrameScanner::frameAt(std::uint64_t offset, bool needFollower)
 {
     const auto bytes = m_source.bytesAt(offset, 4);
@@ -121,13 +141,8 @@ std::optional<Frame> FrameScanner::frameAt(std::uint64_t offset, bool needFollow
     }
     const auto header = parseFrameHeader(bytes);
     if (header && m_stream && !sameStream(*m_stream, *header)) {
-        // Four frames in a row of another stream are not junk: the file changes its format.
-        if (!m_otherStream && !header->freeFormat()) {
-            const Frame other{offset, header->length(), *header};
-            if (other.length >= 4 && offset + other.length <= m_tagsFrom &&
-                followersAgree(other, framesToAgree - 1))
-                m_otherStream = other;
-        }
+        if (!m_otherStream)
+            noteOtherStream(offset, *header);
         return std::nullopt;
     }
     if (!header)

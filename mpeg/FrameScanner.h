@@ -48,6 +48,8 @@ private:
                                    std::uint32_t length, bool needFollower);
     // The `count` frames after `frame` agree with it, or the range or a tag comes first.
     bool followersAgree(const Frame& frame, int count);
+    // Remembers a header of another stream at `offset` that starts four frames in a row.
+    void noteOtherStream(std::uint64_t offset, const FrameHeader& header);
     // A header of `stream` a few stray bytes after `from`, before the closing tags.
     std::optional<std::uint64_t> strayHeader(std::uint64_t from, const FrameHeader& stream);
     std::uint32_t freeFormatLength(std::uint64_t offset, const FrameHeader& header);
