@@ -12,7 +12,8 @@ namespace trackfuse::codec {
 
 namespace {
 
-bool writeAll(int fd, const std::vector<std::uint8_t>& bytes, off_t at, std::string& error)
+bool writeAll(int fd, const std::vector<std::uint8_t>& bytes, off_t at, std::string& error,
+              int* writeError)
 {
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -21,7 +22,10 @@ bool writeAll(int fd, const std::vector<std::uint8_t>& bytes, off_t at, std::str
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0) {
-            error = std::strerror(written < 0 ? errno : ENOSPC);
+            const int code = written < 0 ? errno : ENOSPC;
+            error = std::strerror(code);
+            if (writeError)
+                *writeError = code;
             return false;
         }
         done += static_cast<std::size_t>(written);
@@ -49,11 +53,12 @@ void remix(const std::vector<float>& in, int from, int to, std::vector<float>& o
 } // namespace
 
 bool EntryConverter::convert(int in, int out, const EncoderSettings& settings, std::string& error,
-                             const std::function<void()>& poll)
+                             const std::function<void()>& poll, int* writeError)
 {
     Mp3Decoder decoder(in);
+    // libmpg123's own words name its internals, not the file's fault.
     if (!decoder.valid() || decoder.channels() < 1 || decoder.channels() > 2) {
-        error = decoder.error().empty() ? "it cannot be decoded" : decoder.error();
+        error = "its audio cannot be decoded";
         return false;
     }
     EncoderSettings stream = settings;
@@ -83,7 +88,8 @@ bool EntryConverter::convert(int in, int out, const EncoderSettings& settings, s
         poll();
         const long frames = decoder.read(decoded, 1 << 15);
         if (frames < 0) {
-            error = decoder.error();
+            error = decoder.formatChanged() ? "it changes its sample rate/format inside the file"
+                                            : "its audio cannot be decoded";
             return false;
         }
         ended = frames == 0;
@@ -104,7 +110,7 @@ bool EntryConverter::convert(int in, int out, const EncoderSettings& settings, s
             error = "it cannot be encoded";
             return false;
         }
-        if (!writeAll(out, encoded, written, error))
+        if (!writeAll(out, encoded, written, error, writeError))
             return false;
         written += static_cast<off_t>(encoded.size());
     }
@@ -113,7 +119,7 @@ bool EntryConverter::convert(int in, int out, const EncoderSettings& settings, s
         error = "the encoder gave no header frame";
         return false;
     }
-    return writeAll(out, header, 0, error);
+    return writeAll(out, header, 0, error, writeError);
 }
 
 } // namespace trackfuse::codec

@@ -16,9 +16,10 @@ class EntryConverter
 public:
     // Reads the file open on `in`, writes the new stream to `out` (empty, read-write).
     // `poll` is called now and then and may throw to stop. False with `error` set when the
-    // file cannot be decoded or the result not written.
+    // file cannot be decoded or the result not written; in the second case `writeError`, when
+    // given, gets the errno, as the fault is the output's file system's and not the file's.
     static bool convert(int in, int out, const EncoderSettings& settings, std::string& error,
-                        const std::function<void()>& poll);
+                        const std::function<void()>& poll, int* writeError = nullptr);
 };
 
 } // namespace trackfuse::codec

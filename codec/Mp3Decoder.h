@@ -26,6 +26,8 @@ public:
     // Empty when the decoder could not be set up; else what went wrong last.
     const std::string& error() const { return m_error; }
     bool valid() const { return m_handle != nullptr && m_error.empty(); }
+    // File mode: read() failed where the sample rate or channel count changes.
+    bool formatChanged() const { return m_formatChanged; }
     int rate() const { return m_rate; }
     int channels() const { return m_channels; }
 
@@ -35,7 +37,7 @@ public:
     // False when more bytes are needed.
     bool nextFrame(std::vector<float>& samples, std::int64_t& number);
     // File mode: up to `frames` sample frames into `samples` (resized to what came); 0 at the
-    // end, -1 on an error.
+    // end, -1 on an error (a file that changes its rate or channels inside it is one).
     long read(std::vector<float>& samples, std::size_t frames);
 
 private:
@@ -44,6 +46,7 @@ private:
     std::string m_error;
     int m_rate = 0;
     int m_channels = 0;
+    bool m_formatChanged = false;
 };
 
 } // namespace trackfuse::codec

@@ -1,14 +1,15 @@
 // The MP3 joins on arbitrary bytes written to a file: the default join's header and tag mend,
-// the clean join's scan of an entry, and a whole clean join of the file with itself. Nothing
-// crashes, what the mend rewrites keeps its size and place, the runs the scan keeps lie inside
-// the file, and a clean join either refuses the file as not MPEG audio or deals with every
-// byte of it.
+// the clean join's scan of an entry, and whole clean and seamless joins of the file with
+// itself. Nothing crashes, what the mend rewrites keeps its size and place, the runs the scan
+// keeps lie inside the file, and each join either refuses the file as not MPEG audio or deals
+// with every byte of it.
 #include "fuzz/FuzzCheck.h"
 #include "interpreter/CleanJoin.h"
 #include "interpreter/EntryAudio.h"
 #include "interpreter/FileLocation.h"
 #include "interpreter/HeaderMend.h"
 #include "interpreter/RunError.h"
+#include "interpreter/SeamlessJoin.h"
 #include "interpreter/StagedFile.h"
 #include "interpreter/UniqueFd.h"
 #include "mpeg/SeekPoints.h"
@@ -82,12 +83,12 @@ void scan(const std::string& entry, std::uint64_t size)
     }
 }
 
-// The whole clean join into a staged file that is never committed: a commit would flush to the
-// disk for every input.
-void cleanJoin(const std::string& entry, std::uint64_t size)
+// A whole join into a staged file that is never committed: a commit would flush to the disk
+// for every input. `builder` is the seamless join's, or null for the clean join.
+void wholeJoin(const std::string& entry, std::uint64_t size, CleanJoin::Builder builder)
 {
     StagedFile target(locateDestination(folder() + "/out.mp3"), "out.mp3");
-    CleanJoin join;
+    CleanJoin join(false, builder);
     join.add(target, entry, 1, 1);
     join.add(target, entry, 1, 2);
     std::uint64_t counted = 0;
@@ -114,6 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     writeAll(entry, data, size);
     mend(entry, size);
     scan(entry, size);
-    cleanJoin(entry, size);
+    wholeJoin(entry, size, nullptr);
+    wholeJoin(entry, size, &SeamlessJoin::build);
     return 0;
 }

@@ -30,19 +30,6 @@ struct OpenEntry
     };
 };
 
-// The file's place, size and times, folded into one number: a file replaced by another, or
-// written to, gives another. Kept for every file between the two passes, so it is small.
-std::uint64_t stampOf(const struct stat& info)
-{
-    std::uint64_t stamp = 0;
-    for (const auto value :
-         {std::uint64_t(info.st_dev), std::uint64_t(info.st_ino), std::uint64_t(info.st_size),
-          std::uint64_t(info.st_mtim.tv_sec), std::uint64_t(info.st_mtim.tv_nsec),
-          std::uint64_t(info.st_ctim.tv_sec), std::uint64_t(info.st_ctim.tv_nsec)})
-        stamp = addToDigest(stamp, value, 0);
-    return stamp;
-}
-
 // What the copying pass needs of one file: a few numbers and, for most files, a few runs.
 struct ScannedEntry
 {
@@ -55,51 +42,21 @@ struct ScannedEntry
     bool fragmented = false;
 };
 
-[[noreturn]] void changedWhileJoined(const std::string& name, std::size_t index)
-{
-    throw RunError(FailReason::Io, 0, index, name, "the file changed while it was being joined");
-}
-
 bool playsOn(const mpeg::FrameHeader& first, const mpeg::FrameHeader& next)
 {
     return first.version == next.version && first.layer == next.layer &&
            first.sampleRate == next.sampleRate && first.channels() == next.channels();
 }
 
-// Bytes gathered before one write when a file's frames are copied one by one.
-constexpr std::size_t gatherBytes = std::size_t{1} << 20;
-
-// Copies the audio frames of a file split into very many runs: found again by a second scan,
-// gathered in one buffer and written in large pieces. The frames must be the ones the first
+// Copies the audio frames of a file split into very many runs, which must be the ones the first
 // scan found.
 void copyFragmented(StagedFile& target, const OpenEntry& file, const ScannedEntry& audio,
                     const std::string& name, std::size_t index,
                     const std::function<void(std::uint64_t)>& counted)
 {
-    MappedByteSource source(file.fd.get(), file.size);
-    if (!source.valid())
-        throw RunError(FailReason::Io, 0, index, name, "the file cannot be read in place");
-    std::vector<std::uint8_t> gathered;
-    gathered.reserve(gatherBytes);
-    std::uint64_t frames = 0;
-    std::uint64_t digest = 0;
-    const auto flush = [&] {
-        target.appendBytes(gathered.data(), gathered.size());
-        counted(gathered.size());
-        gathered.clear();
-    };
-    int delay = 0;
-    int padding = 0;
-    walkAudioFrames(source, file.size, delay, padding, [&](const mpeg::Frame& frame) {
-        const auto bytes = source.bytesAt(frame.offset, frame.length);
-        if (gathered.size() + bytes.size() > gatherBytes)
-            flush();
-        gathered.insert(gathered.end(), bytes.begin(), bytes.end());
-        ++frames;
-        digest = addToDigest(digest, frame.offset, frame.length);
-    });
-    flush();
-    if (source.truncated() || frames != audio.frames || digest != audio.digest)
+    const GatheredFrames copied =
+        copyFramesGathered(target, file.fd.get(), file.size, 0, file.size, name, index, counted);
+    if (copied.frames != audio.frames || copied.digest != audio.digest)
         changedWhileJoined(name, index);
 }
 
@@ -131,6 +88,41 @@ std::uint32_t milliseconds(double seconds)
 }
 
 } // namespace
+
+GatheredFrames copyFramesGathered(StagedFile& target, int fd, std::uint64_t size,
+                                  std::uint64_t from, std::uint64_t to, const std::string& name,
+                                  std::size_t index,
+                                  const std::function<void(std::uint64_t)>& counted)
+{
+    MappedByteSource source(fd, size);
+    if (!source.valid())
+        throw RunError(FailReason::Io, 0, index, name, "the file cannot be read in place");
+    std::vector<std::uint8_t> gathered;
+    gathered.reserve(gatherBytes);
+    GatheredFrames copied;
+    const auto flush = [&] {
+        target.appendBytes(gathered.data(), gathered.size());
+        counted(gathered.size());
+        gathered.clear();
+    };
+    int delay = 0;
+    int padding = 0;
+    walkAudioFrames(source, size, delay, padding, [&](const mpeg::Frame& frame) {
+        if (frame.offset < from || frame.offset + frame.length > to)
+            return;
+        const auto bytes = source.bytesAt(frame.offset, frame.length);
+        if (gathered.size() + bytes.size() > gatherBytes)
+            flush();
+        gathered.insert(gathered.end(), bytes.begin(), bytes.end());
+        ++copied.frames;
+        copied.bytes += frame.length;
+        copied.digest = addToDigest(copied.digest, frame.offset, frame.length);
+    });
+    flush();
+    if (source.truncated())
+        changedWhileJoined(name, index);
+    return copied;
+}
 
 std::vector<std::uint64_t>& CleanJoin::planFor(StagedFile& target)
 {
@@ -207,7 +199,7 @@ void CleanJoin::build(StagedFile& target, const Entries& entries, const Reporter
         audioBytes += audio.bytes;
         runsLeft -= audio.runs.size();
         parts.push_back({audio.runs, audio.frames, audio.bytes, audio.samples, audio.digest,
-                         stampOf(file.info), audio.fragmented});
+                         fileStamp(file.info), audio.fragmented});
     }
 
     // Times are what players play: gapless decoders leave out the first file's encoder delay
@@ -273,7 +265,7 @@ void CleanJoin::build(StagedFile& target, const Entries& entries, const Reporter
         reporter.reading(entry.line);
         const OpenEntry file = openEntry(entry.name, entry.index);
         reporter.source(entry.line, entry.index, static_cast<std::int64_t>(file.size), entry.name);
-        if (stampOf(file.info) != part.stamp)
+        if (fileStamp(file.info) != part.stamp)
             changedWhileJoined(entry.name, entry.index);
         if (part.fragmented)
             copyFragmented(target, file, part, entry.name, entry.index, reporter.counted);
@@ -286,7 +278,7 @@ void CleanJoin::build(StagedFile& target, const Entries& entries, const Reporter
         struct stat after
         {
         };
-        if (::fstat(file.fd.get(), &after) != 0 || stampOf(after) != part.stamp)
+        if (::fstat(file.fd.get(), &after) != 0 || fileStamp(after) != part.stamp)
             changedWhileJoined(entry.name, entry.index);
         // The tags and header frames left out count as done too.
         reporter.counted(file.size - part.bytes);

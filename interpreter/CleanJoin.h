@@ -13,6 +13,25 @@
 
 namespace trackfuse::cmd {
 
+// Bytes gathered before one write when a file's frames are copied one by one.
+constexpr std::size_t gatherBytes = std::size_t{1} << 20;
+
+struct GatheredFrames
+{
+    std::uint64_t frames = 0;
+    std::uint64_t bytes = 0;
+    std::uint64_t digest = 0; // as addToDigest folds them
+};
+
+// Copies the audio frames of the file open on `fd` (`size` bytes) that lie between `from` and
+// `to`, found again by a scan: for a file split into very many runs, whose runs were not kept.
+// They are gathered in one buffer and written in large pieces, never one small run at a time.
+// Throws RunError naming `name` (source `index`) when the file cannot be read or is cut short.
+GatheredFrames copyFramesGathered(StagedFile& target, int fd, std::uint64_t size,
+                                  std::uint64_t from, std::uint64_t to, const std::string& name,
+                                  std::size_t index,
+                                  const std::function<void(std::uint64_t)>& counted);
+
 // The clean MP3 join: each output becomes one ID3v2.4 tag with a chapter per file, one fresh
 // header frame for the whole stream, and the files' audio frames, copied unchanged and in
 // order. The script's copy lines only name the files; an output is built once every line has

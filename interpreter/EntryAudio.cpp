@@ -6,6 +6,8 @@
 #include "mpeg/InfoHeader.h"
 #include "mpeg/Tags.h"
 
+#include <algorithm>
+
 namespace trackfuse::cmd {
 
 namespace {
@@ -31,8 +33,33 @@ std::uint64_t addToDigest(std::uint64_t digest, std::uint64_t offset, std::uint6
     return digest;
 }
 
-void walkAudioFrames(mpeg::ByteSource& source, std::uint64_t size, int& delay, int& padding,
-                     const std::function<void(const mpeg::Frame&)>& take)
+std::uint64_t fileStamp(const struct stat& info)
+{
+    std::uint64_t stamp = 0;
+    for (const auto value :
+         {std::uint64_t(info.st_dev), std::uint64_t(info.st_ino), std::uint64_t(info.st_size),
+          std::uint64_t(info.st_mtim.tv_sec), std::uint64_t(info.st_mtim.tv_nsec),
+          std::uint64_t(info.st_ctim.tv_sec), std::uint64_t(info.st_ctim.tv_nsec)})
+        stamp = addToDigest(stamp, value, 0);
+    return stamp;
+}
+
+std::uint64_t fileStamp(int fd)
+{
+    struct stat info
+    {
+    };
+    return ::fstat(fd, &info) == 0 ? fileStamp(info) : 0;
+}
+
+[[noreturn]] void changedWhileJoined(const std::string& name, std::size_t index)
+{
+    throw RunError(FailReason::Io, 0, index, name, "the file changed while it was being joined");
+}
+
+std::optional<mpeg::FrameHeader>
+walkAudioFrames(mpeg::ByteSource& source, std::uint64_t size, int& delay, int& padding,
+                const std::function<void(const mpeg::Frame&)>& take)
 {
     mpeg::FrameScanner scanner(source, 0, size);
     bool atStart = true;
@@ -56,6 +83,9 @@ void walkAudioFrames(mpeg::ByteSource& source, std::uint64_t size, int& delay, i
             continue;
         take(*frame);
     }
+    if (const auto& other = scanner.otherStream())
+        return other->header;
+    return std::nullopt;
 }
 
 EntryAudio scanEntryAudio(int fd, std::uint64_t size, std::uint64_t outputBase,
@@ -66,34 +96,51 @@ EntryAudio scanEntryAudio(int fd, std::uint64_t size, std::uint64_t outputBase,
     MappedByteSource source(fd, size);
     if (!source.valid())
         throw RunError(FailReason::Io, 0, index, name, "the file cannot be read in place");
-    walkAudioFrames(source, size, audio.delay, audio.padding, [&](const mpeg::Frame& frame) {
-        if (!audio.first)
-            audio.first = frame.header;
-        else if (frame.header.bitrateKbps != audio.first->bitrateKbps)
-            audio.constantBitrate = false;
-        if (seen)
-            seen(frame);
-        points.add(outputBase + audio.bytes);
-        if (!audio.runs.empty() &&
-            audio.runs.back().offset + audio.runs.back().length == frame.offset) {
-            audio.runs.back().length += frame.length;
-        } else if (!audio.fragmented) {
-            audio.runs.push_back({frame.offset, frame.length});
-            // Memory must not grow with the number of runs: such a file is copied frame by
-            // frame from a second scan instead.
-            if (audio.runs.size() > mostRuns) {
-                audio.fragmented = true;
-                audio.runs = {};
+    const auto other =
+        walkAudioFrames(source, size, audio.delay, audio.padding, [&](const mpeg::Frame& frame) {
+            if (!audio.first)
+                audio.first = frame.header;
+            else if (frame.header.bitrateKbps != audio.first->bitrateKbps)
+                audio.constantBitrate = false;
+            if (seen)
+                seen(frame);
+            points.add(outputBase + audio.bytes);
+            if (!audio.runs.empty() &&
+                audio.runs.back().offset + audio.runs.back().length == frame.offset) {
+                audio.runs.back().length += frame.length;
+            } else if (!audio.fragmented) {
+                audio.runs.push_back({frame.offset, frame.length});
+                // Memory must not grow with the number of runs: such a file is copied frame by
+                // frame from a second scan instead.
+                if (audio.runs.size() > mostRuns) {
+                    audio.fragmented = true;
+                    audio.runs = {};
+                }
             }
-        }
-        ++audio.frames;
-        audio.bytes += frame.length;
-        audio.digest = addToDigest(audio.digest, frame.offset, frame.length);
-        audio.samples += static_cast<std::uint64_t>(frame.header.samplesPerFrame());
-    });
+            ++audio.frames;
+            audio.bytes += frame.length;
+            audio.digest = addToDigest(audio.digest, frame.offset, frame.length);
+            audio.samples += static_cast<std::uint64_t>(frame.header.samplesPerFrame());
+        });
     if (source.truncated())
         throw RunError(FailReason::Io, 0, index, name,
                        "the file changed while it was being joined");
+    // Players follow the change; a join of one stream cannot.
+    if (other && audio.first)
+        throw RunError(FailReason::NotAudio, 0, index, name,
+                       "changes its sample rate/format inside the file (" +
+                           mpeg::formatText(*audio.first) + ", then " + mpeg::formatText(*other) +
+                           "), so it cannot be joined");
+    // Players cannot leave out more than the file holds: a tag that claims so would make every
+    // length counted from it negative.
+    if (static_cast<std::uint64_t>(audio.delay) + static_cast<std::uint64_t>(audio.padding) >
+        audio.samples) {
+        const auto delay =
+            std::min<std::uint64_t>(static_cast<std::uint64_t>(audio.delay), audio.samples);
+        audio.delay = static_cast<int>(delay);
+        audio.padding = static_cast<int>(audio.samples - delay);
+        audio.trimCut = true;
+    }
     if (audio.frames == 0) {
         if (mpeg::id3v2Length(source.bytesAt(0, 10)) > size)
             throw RunError(FailReason::NotAudio, 0, index, name,

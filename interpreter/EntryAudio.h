@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace trackfuse::cmd {
@@ -40,15 +41,27 @@ struct EntryAudio
     bool constantBitrate = true;
     int delay = 0;
     int padding = 0;
+    // The header frame claimed more delay and padding than the file holds; both were cut to it.
+    bool trimCut = false;
 
     double seconds() const;
 };
 
 // Calls `frame` for each audio frame of `source` (`size` bytes) in order: what a clean join
 // keeps. Header frames (a damaged one included) are left out; the first one's LAME tag gives
-// `delay` and `padding`. Checks for a stop signal as it goes.
-void walkAudioFrames(mpeg::ByteSource& source, std::uint64_t size, int& delay, int& padding,
-                     const std::function<void(const mpeg::Frame&)>& frame);
+// `delay` and `padding`. Checks for a stop signal as it goes. Returns the header of another
+// stream found after the first (the file changes its format inside it), if any.
+std::optional<mpeg::FrameHeader>
+walkAudioFrames(mpeg::ByteSource& source, std::uint64_t size, int& delay, int& padding,
+                const std::function<void(const mpeg::Frame&)>& frame);
+
+// The file's place, size and times, folded into one number: a file replaced by another, or
+// written to, gives another. Kept for every file between a join's two passes, so it is small.
+std::uint64_t fileStamp(const struct stat& info);
+// The stamp of the file open on `fd`; 0 when it cannot be read.
+std::uint64_t fileStamp(int fd);
+// Throws the RunError for a file that is not the one the first pass read.
+[[noreturn]] void changedWhileJoined(const std::string& name, std::size_t index);
 
 // The digest of one more frame at `offset`, `length` bytes long.
 std::uint64_t addToDigest(std::uint64_t digest, std::uint64_t offset, std::uint64_t length);

@@ -43,11 +43,14 @@ void EntryConversions::start(std::size_t index, UniqueFd in, UniqueFd out,
     auto convert = [this, in = std::move(in), out = std::move(out), settings]() mutable {
         Result result;
         try {
-            codec::EntryConverter::convert(in.get(), out.get(), settings, result.error, [this] {
-                if (m_cancel)
-                    throw Cancelled{};
-                throwIfStopped();
-            });
+            codec::EntryConverter::convert(
+                in.get(), out.get(), settings, result.error,
+                [this] {
+                    if (m_cancel)
+                        throw Cancelled{};
+                    throwIfStopped();
+                },
+                &result.writeError);
         } catch (const Cancelled&) {
             result.error = "cancelled";
         }

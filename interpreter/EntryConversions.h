@@ -19,8 +19,9 @@ class EntryConversions
 public:
     struct Result
     {
-        UniqueFd file;     // the new stream
-        std::string error; // empty when it was made
+        UniqueFd file;      // the new stream
+        std::string error;  // empty when it was made
+        int writeError = 0; // the errno when the new stream could not be written
     };
 
     EntryConversions() = default;

@@ -32,7 +32,8 @@ struct Source
     UniqueFd converted;   // the file made again in the output's format, when it was
     bool inStore = false; // made again and kept in the store, from convertedAt
     std::uint64_t convertedAt = 0;
-    std::uint64_t size = 0; // of the file as named
+    std::uint64_t size = 0;  // of the file as named
+    std::uint64_t stamp = 0; // its identity, size and times when the first pass opened it
     std::vector<ByteRun> runs;
     bool fragmented = false;    // too many runs to keep: its frames are found again as copied
     std::uint64_t keepFrom = 0; // bytes of its frames kept, in the file read
@@ -45,39 +46,6 @@ struct Source
 bool encodable(const mpeg::FrameHeader& format)
 {
     return format.layer == 3 && !format.freeFormat();
-}
-
-// Copies the kept frames of a file whose runs were not kept, found again one by one; adjoining
-// frames are copied together. Returns the bytes copied (counted as part of what is left out).
-std::uint64_t copyFragmented(StagedFile& target, int fd, const Source& source,
-                             const std::string& name, std::size_t index)
-{
-    MappedByteSource bytes(fd, fileSize(fd));
-    if (!bytes.valid())
-        throw RunError(FailReason::Io, 0, index, name, "the file cannot be read in place");
-    ByteRun pending;
-    std::uint64_t copied = 0;
-    auto flush = [&] {
-        if (pending.length > 0)
-            target.appendRange(fd, static_cast<off_t>(pending.offset),
-                               static_cast<off_t>(pending.length), name, index,
-                               [](std::uint64_t) {});
-        copied += pending.length;
-        pending = {};
-    };
-    int delay = 0;
-    int padding = 0;
-    walkAudioFrames(bytes, fileSize(fd), delay, padding, [&](const mpeg::Frame& frame) {
-        if (frame.offset < source.keepFrom || frame.offset + frame.length > source.keepTo)
-            return;
-        if (pending.offset + pending.length != frame.offset)
-            flush();
-        if (pending.length == 0)
-            pending.offset = frame.offset;
-        pending.length += frame.length;
-    });
-    flush();
-    return copied;
 }
 
 bool framesOfOneBitrate(const std::vector<std::uint8_t>& bytes, int kbps)
@@ -160,6 +128,7 @@ void SeamlessJoin::build(StagedFile& target, const CleanJoin::Entries& entries,
         Source& source = sources[i];
         reporter.reading(entry.line);
         UniqueFd fd = openRegular(entry.name, entry.index, source.size);
+        source.stamp = fileStamp(fd.get());
         const std::uint64_t size = source.size;
         // A file of another stream is converted into the first one's, perhaps already on a
         // thread of its own; its own frames are not the output's, so they are scanned aside.
@@ -189,9 +158,11 @@ void SeamlessJoin::build(StagedFile& target, const CleanJoin::Entries& entries,
         if (early || !mpeg::sameStream(format, *current.audio.first)) {
             UniqueFd converted;
             std::string error;
+            int writeError = 0;
             if (early) {
                 converted = std::move(early->file);
                 error = early->error;
+                writeError = early->writeError;
             } else {
                 if (!encodable(format))
                     throw RunError(FailReason::NotAudio, 0, entry.index, entry.name,
@@ -199,11 +170,16 @@ void SeamlessJoin::build(StagedFile& target, const CleanJoin::Entries& entries,
                                    "cannot be encoded (Layer I or II, or free format), so it "
                                    "cannot be joined seamlessly");
                 converted = scratchFile(target);
-                if (!codec::EntryConverter::convert(current.fd.get(), converted.get(), settings,
-                                                    error, [] { throwIfStopped(); }) &&
+                if (!codec::EntryConverter::convert(
+                        current.fd.get(), converted.get(), settings, error,
+                        [] { throwIfStopped(); }, &writeError) &&
                     error.empty())
                     error = "it cannot be decoded";
             }
+            // The disk full (or a size limit met) while writing the new stream is the output's
+            // failure, as any other write of the join would be.
+            if (writeError != 0)
+                throw RunError(writeError, 0, target.shownName());
             if (!error.empty())
                 throw RunError(FailReason::NotAudio, 0, entry.index, entry.name,
                                "cannot be converted to the first file's format: " + error);
@@ -255,8 +231,10 @@ void SeamlessJoin::build(StagedFile& target, const CleanJoin::Entries& entries,
 
         const codec::EntryTiming timing{static_cast<std::int64_t>(audio.frames), audio.delay,
                                         audio.padding};
-        // lame's files say their delay; one that says none is joined as it stands.
-        bool seamless = i > 0 && encodable(format) && audio.delay > 0 && previous.audio.delay > 0;
+        // lame's files say their delay; one that says none, or more than it holds, is joined as
+        // it stands.
+        bool seamless = i > 0 && encodable(format) && audio.delay > 0 && previous.audio.delay > 0 &&
+                        !audio.trimCut && !previous.audio.trimCut;
         // The entry before this one, whose frames are kept: the one before a waiting entry.
         const std::size_t earlierIndex = waiting ? waiting->index - 1 : i - 1;
         const codec::JunctionPlanner before = *planner;
@@ -266,9 +244,9 @@ void SeamlessJoin::build(StagedFile& target, const CleanJoin::Entries& entries,
         if (i > 0 && !encodable(format)) {
             why = "format";
             blamed = 0;
-        } else if (i > 0 && audio.delay <= 0) {
+        } else if (i > 0 && (audio.delay <= 0 || audio.trimCut)) {
             why = "nodelay";
-        } else if (i > 0 && previous.audio.delay <= 0) {
+        } else if (i > 0 && (previous.audio.delay <= 0 || previous.audio.trimCut)) {
             why = "nodelay";
             blamed = i - 1;
         }
@@ -404,10 +382,15 @@ void SeamlessJoin::build(StagedFile& target, const CleanJoin::Entries& entries,
     const int rate = format.sampleRate;
     const std::int64_t n = format.samplesPerFrame();
     const std::int64_t frames = planner->outputFrames();
-    // What players play: as in the clean join, the decoder's own delay is left out at the
-    // start whether or not the first file tells its encoder's delay.
-    const auto played = static_cast<std::int64_t>(
-        mpeg::playedSamples(static_cast<std::uint64_t>(frames * n), firstDelay, lastPadding));
+    // Readers take a Xing or Info frame as a header only in Layer III; in Layers I and II they
+    // would play it as a frame of silence, so those get none, and nothing is left out.
+    const bool withHeader = format.layer == 3;
+    // What gapless players play, counted as the clean join counts it: never less than nothing,
+    // and a padding shorter than the decoder's own delay trims nothing at the end.
+    const std::int64_t played =
+        withHeader ? static_cast<std::int64_t>(mpeg::playedSamples(
+                         static_cast<std::uint64_t>(frames * n), firstDelay, lastPadding))
+                   : frames * n;
     const std::uint32_t totalMs = milliseconds(played, rate);
 
     mpeg::FreshHeader fresh;
@@ -422,8 +405,10 @@ void SeamlessJoin::build(StagedFile& target, const CleanJoin::Entries& entries,
     fresh.bitrateKbps = constant || seconds <= 0
                             ? format.bitrateKbps
                             : static_cast<int>(std::lround(audioBytes * 8 / seconds / 1000));
-    const std::vector<std::uint8_t> header = mpeg::writeInfoFrame(fresh);
-    if (header.empty() || frames > UINT32_MAX)
+    std::vector<std::uint8_t> header;
+    if (withHeader)
+        header = mpeg::writeInfoFrame(fresh);
+    if ((withHeader && header.empty()) || frames > UINT32_MAX)
         throw RunError(FailReason::Output, EFBIG, 0, target.shownName(),
                        "the joined audio is too long for one MP3 header");
 
@@ -436,8 +421,10 @@ void SeamlessJoin::build(StagedFile& target, const CleanJoin::Entries& entries,
             throwIfStopped();
             const CleanJoin::Entry entry = entries[i];
             reporter.reading(entry.line);
-            const std::int64_t begin = starts[i] - starts[0];
-            const std::int64_t end = i + 1 < entries.size() ? starts[i + 1] - starts[0] : played;
+            // Inside what plays, and never ending before they start.
+            const std::int64_t begin = std::clamp<std::int64_t>(starts[i] - starts[0], 0, played);
+            const std::int64_t end = std::clamp<std::int64_t>(
+                i + 1 < entries.size() ? starts[i + 1] - starts[0] : played, begin, played);
             return mp3tag::Chapter{mp3tag::chapterTitle(entry.name), milliseconds(begin, rate),
                                    milliseconds(end, rate)};
         },
@@ -454,17 +441,20 @@ void SeamlessJoin::build(StagedFile& target, const CleanJoin::Entries& entries,
         std::uint64_t size = 0;
         const UniqueFd opened = openRegular(entry.name, entry.index, size);
         reporter.source(entry.line, entry.index, static_cast<std::int64_t>(size), entry.name);
-        if (size != source.size)
-            throw RunError(FailReason::Io, 0, entry.index, entry.name,
-                           "the file changed while it was being joined");
+        if (size != source.size || fileStamp(opened.get()) != source.stamp)
+            changedWhileJoined(entry.name, entry.index);
         const bool made = source.inStore || source.converted.valid();
         const int fd = source.inStore             ? store.get()
                        : source.converted.valid() ? source.converted.get()
                                                   : opened.get();
         const std::uint64_t base = source.inStore ? source.convertedAt : 0;
         std::uint64_t copied = 0;
-        if (source.fragmented)
-            copyFragmented(target, fd, source, entry.name, entry.index);
+        if (source.fragmented) {
+            const GatheredFrames gathered = copyFramesGathered(
+                target, fd, fileSize(fd), source.keepFrom, source.keepTo, entry.name, entry.index,
+                made ? StagedFile::Observer([](std::uint64_t) {}) : reporter.counted);
+            copied += made ? 0 : gathered.bytes;
+        }
         for (const ByteRun& run : source.runs) {
             const std::uint64_t begin = std::max(run.offset, source.keepFrom);
             const std::uint64_t end = std::min(run.offset + run.length, source.keepTo);
@@ -479,6 +469,9 @@ void SeamlessJoin::build(StagedFile& target, const CleanJoin::Entries& entries,
             target.appendRange(spool.get(), static_cast<off_t>(source.junctionAt),
                                static_cast<off_t>(source.junctionBytes), target.shownName(), 0,
                                [](std::uint64_t) {});
+        // Written to while it was copied: what was copied may be neither the old nor the new.
+        if (fileStamp(opened.get()) != source.stamp)
+            changedWhileJoined(entry.name, entry.index);
         // What was left out or made again counts as done too.
         reporter.counted(size - std::min(size, copied));
         reporter.sourceEnded();

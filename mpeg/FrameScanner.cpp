@@ -10,8 +10,13 @@ namespace {
 
 // Longer than any free-format frame a decoder accepts (640 kbps at 32 kHz is 2880 bytes).
 constexpr std::uint32_t longestFreeFrame = 8192;
-// Frames in a row that must agree before a stream is taken to start.
+// Frames that must agree before a stream is taken to start.
 constexpr int framesToAgree = 4;
+// Stray bytes passed over between those frames: decoders resync across them, and a damaged
+// file may have them after every few frames. No more than a frame header's size, so a header
+// further on still does not confirm a frame, and frames agree by accident no more often than
+// four in a row do.
+constexpr std::uint32_t strayBytes = 4;
 
 bool mayStartSomething(std::uint8_t byte)
 {
@@ -50,17 +55,44 @@ std::uint32_t FrameScanner::freeFormatLength(std::uint64_t offset, const FrameHe
     return 0;
 }
 
+std::optional<std::uint64_t> FrameScanner::strayHeader(std::uint64_t from,
+                                                       const FrameHeader& stream)
+{
+    const std::uint64_t limit = std::min<std::uint64_t>(m_tagsFrom, from + strayBytes + 4);
+    if (limit <= from + 4)
+        return std::nullopt;
+    const auto bytes = m_source.bytesAt(from, std::size_t(limit - from));
+    for (std::size_t at = 1; at + 4 <= bytes.size(); ++at) {
+        if (bytes[at] != 0xFF)
+            continue;
+        const auto header = parseFrameHeader(bytes.subspan(at, 4));
+        if (header && sameStream(stream, *header))
+            return from + at;
+    }
+    return std::nullopt;
+}
+
 bool FrameScanner::followersAgree(const Frame& frame, int count)
 {
     Frame at = frame;
     for (int i = 0; i < count; ++i) {
-        const std::uint64_t next = at.offset + at.length;
+        std::uint64_t next = at.offset + at.length;
         if (next == m_tagsFrom)
             return true;
-        const auto header = parseFrameHeader(m_source.bytesAt(next, 4));
-        if (!header)
-            return tagLengthAt(m_source, next, m_tagsFrom) > 0;
-        if (!sameStream(frame.header, *header))
+        auto header = parseFrameHeader(m_source.bytesAt(next, 4));
+        if (!header && tagLengthAt(m_source, next, m_tagsFrom) > 0)
+            return true;
+        // A few stray bytes may lie between frames, or after the last: decoders pass over them.
+        // The frame after them must agree all the same.
+        if (!header) {
+            if (m_tagsFrom - next <= strayBytes)
+                return true;
+            if (const auto stray = strayHeader(next, frame.header)) {
+                next = *stray;
+                header = parseFrameHeader(m_source.bytesAt(next, 4));
+            }
+        }
+        if (!header || !sameStream(frame.header, *header))
             return false;
         std::uint32_t length = header->length();
         if (header->freeFormat()) {
@@ -72,6 +104,26 @@ bool FrameScanner::followersAgree(const Frame& frame, int count)
         at = Frame{next, length, *header};
     }
     return true;
+}
+
+void FrameScanner::noteOtherStream(std::uint64_t offset, const FrameHeader& header)
+{
+    // Four whole frames in a row of another stream are not junk: the file changes its format.
+    // Nothing short of that counts, neither the range's end nor stray bytes.
+    Frame at{offset, header.length(), header};
+    for (int agreeing = 1;; ++agreeing) {
+        if (at.header.freeFormat() || at.length < 4 || at.offset + at.length > m_tagsFrom)
+            return;
+        if (agreeing == framesToAgree) {
+            m_otherStream = Frame{offset, header.length(), header};
+            return;
+        }
+        const std::uint64_t next = at.offset + at.length;
+        const auto following = parseFrameHeader(m_source.bytesAt(next, 4));
+        if (!following || !sameStream(header, *following))
+            return;
+        at = Frame{next, following->length(), *following};
+    }
 }
 
 std::optional<Frame> FrameScanner::frameAt(std::uint64_t offset, bool needFollower)
@@ -88,7 +140,12 @@ std::optional<Frame> FrameScanner::frameAt(std::uint64_t offset, bool needFollow
             return frameFrom(offset, known.header, known.length, needFollower);
     }
     const auto header = parseFrameHeader(bytes);
-    if (!header || (m_stream && !sameStream(*m_stream, *header)))
+    if (header && m_stream && !sameStream(*m_stream, *header)) {
+        if (!m_otherStream)
+            noteOtherStream(offset, *header);
+        return std::nullopt;
+    }
+    if (!header)
         return std::nullopt;
     std::uint32_t length = header->length();
     if (header->freeFormat()) {

@@ -9,6 +9,7 @@
 #include "merge/StreamSurvey.h"
 #include "mp3tag/TlenRewrite.h"
 #include "mpeg/FrameHeader.h"
+#include "mpeg/InfoHeader.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -128,8 +129,9 @@ class Mp3HostileTest : public QObject
         return tone.exitCode == 0 && lame.exitCode == 0 && QFile::exists(path(name));
     }
 
+    // `wrapper`, when given, is a shell command run first (a `ulimit`).
     Run join(const QStringList& entries, const QString& output, const QStringList& options,
-             const QStringList& environment = {})
+             const QStringList& environment = {}, const QString& wrapper = {})
     {
         const merge::MergeScript script = merge::buildMergeScript(entries, output);
         writeFile(path("Trackfuse.bat"), script.text);
@@ -140,7 +142,12 @@ class Mp3HostileTest : public QObject
             all << environment;
             process.setEnvironment(all);
         }
-        process.start(cmdPath, QStringList{"--progress"} << options << path("Trackfuse.bat"));
+        const QStringList arguments = QStringList{"--progress"} << options << path("Trackfuse.bat");
+        if (wrapper.isEmpty())
+            process.start(cmdPath, arguments);
+        else
+            process.start("bash", QStringList{"-c", wrapper + " && exec \"$@\"", "bash", cmdPath}
+                                      << arguments);
         return finishedRun(process);
     }
 
@@ -311,6 +318,70 @@ private Q_SLOTS:
                  qPrintable(QString("reported %1, played %2").arg(reported).arg(played)));
     }
 
+    // A LAME tag that claims more delay and padding than its file holds (a four-frame file
+    // claiming 4,095 of each) is held to the file: TLEN, the chapters and the `length` line
+    // still say what ffmpeg plays, and no chapter ends before it starts, wherever the file is.
+    void overlongTrimIsCut_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<int>("place");
+        for (const QString option : {"--mp3-clean", "--mp3-seamless"}) {
+            for (const int place : {0, 1, 2})
+                QTest::addRow("%s, file %d", qPrintable(option), place) << option << place;
+        }
+    }
+    void overlongTrimIsCut()
+    {
+        QFETCH(QString, option);
+        QFETCH(int, place);
+        QVERIFY(encode("liar.mp3", {"-b", "128"}, 0.05, 700));
+        QByteArray liar = readFile(path("liar.mp3"));
+        QVERIFY(frameSums(path("liar.mp3")).count('\n') <= 7);
+        const qsizetype lame = liar.indexOf("LAME");
+        QVERIFY(lame > 0 && lame < 400);
+        liar.replace(lame + 21, 3, QByteArray(3, '\xff'));
+        const std::uint16_t crc = trackfuse::mpeg::lameCrc16(
+            {reinterpret_cast<const std::uint8_t*>(liar.constData()), std::size_t(lame + 34)});
+        liar[lame + 34] = char(crc >> 8);
+        liar[lame + 35] = char(crc & 0xFF);
+        writeFile(path("liar.mp3"), liar);
+        QStringList entries;
+        for (int i = 0; i < 3; ++i) {
+            const QString name = QString("honest%1.mp3").arg(i);
+            QVERIFY(encode(name, {"-b", "128"}, 1.2 + 0.3 * i, 300 + 120 * i));
+            entries << path(name);
+        }
+        entries[place] = path("liar.mp3");
+        const QString out = path("liar-join.mp3");
+        const Run run = join(entries, out, {option});
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+
+        const double played = playedSamples(out, 2) * 1000.0 / 44100;
+        const QJsonObject probe = probeJson(out);
+        const QString tlen =
+            probe.value("format").toObject().value("tags").toObject().value("TLEN").toString();
+        QVERIFY2(qAbs(tlen.toDouble() - played) <= 1.5,
+                 qPrintable(QString("TLEN %1, played %2").arg(tlen).arg(played)));
+        const QJsonArray chapters = probe.value("chapters").toArray();
+        QCOMPARE(chapters.size(), 3);
+        double previousEnd = 0;
+        for (const QJsonValue& chapter : chapters) {
+            const double start = chapter.toObject().value("start_time").toString().toDouble();
+            const double end = chapter.toObject().value("end_time").toString().toDouble();
+            QVERIFY2(
+                start <= end && start >= previousEnd - 0.001 && end * 1000 <= played + 1.5,
+                qPrintable(QString("chapter %1 to %2, played %3").arg(start).arg(end).arg(played)));
+            previousEnd = end;
+        }
+        QVERIFY2(qAbs(previousEnd * 1000 - played) <= 1.5,
+                 qPrintable(QString("end %1, played %2").arg(previousEnd).arg(played)));
+        const qsizetype at = run.out.indexOf("\nlength ");
+        QVERIFY2(at >= 0, run.out.constData());
+        const double reported = run.out.mid(at + 8).split('\n').first().toDouble();
+        QVERIFY2(qAbs(reported - played) <= 1.5,
+                 qPrintable(QString("reported %1, played %2").arg(reported).arg(played)));
+    }
+
     // Only MPEG audio is MPEG audio: a file where a few headers agree by chance is refused, by
     // the interpreter and by the window's format check alike, with the same words.
     void refusesWhatIsNotMpegAudio_data()
@@ -377,9 +448,16 @@ private Q_SLOTS:
     }
 
     // A Layer II stream gets no Xing/Info frame, which decoders would play as silence: the
-    // clean join decodes to exactly its parts' samples.
+    // clean and seamless joins decode to exactly their parts' samples.
+    void layerTwoGetsNoHeaderFrame_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::newRow("clean") << "--mp3-clean";
+        QTest::newRow("seamless") << "--mp3-seamless";
+    }
     void layerTwoGetsNoHeaderFrame()
     {
+        QFETCH(QString, option);
         QStringList entries;
         qint64 samples = 0;
         for (int i = 0; i < 2; ++i) {
@@ -392,7 +470,7 @@ private Q_SLOTS:
             samples += playedSamples(entries.last(), 2);
         }
         const QString out = path("layer2-join.mp3");
-        const Run run = join(entries, out, {"--mp3-clean"});
+        const Run run = join(entries, out, {option});
         QVERIFY2(run.exitCode == 0, run.err.constData());
         QCOMPARE(playedSamples(out, 2), samples);
         QCOMPARE(frameSums(out), frameSums(entries[0]) + frameSums(entries[1]));
@@ -412,6 +490,8 @@ private Q_SLOTS:
         QTest::newRow("VBRI frame whose table does not fit") << "vbri";
         QTest::newRow("5000 runs of two frames split by single junk bytes") << "runs";
         QTest::newRow("17 entries of 4000 runs, more in all than the join keeps") << "many";
+        QTest::newRow("a junk byte after every third frame from the start") << "every3";
+        QTest::newRow("a junk byte after every second frame, and at the end") << "every2";
     }
     void hostileEntryKeepsItsFrames()
     {
@@ -441,6 +521,14 @@ private Q_SLOTS:
             frame.replace(36 + 18, 8, QByteArray("\x03\xe8\x00\x01\x00\x04\x00\x01", 8));
             frame.replace(36 + 14, 4, QByteArray("\x7f\xff\xff\xff", 4));
             hostile = frame + bare;
+        } else if (kind.startsWith("every")) {
+            // No four frames in a row anywhere; decoders play every frame all the same.
+            const int run = kind.right(1).toInt();
+            for (qint64 from = 0; from < bare.size();) {
+                const qint64 to = frameBoundary(bare, run, from);
+                hostile += bare.mid(from, to - from) + QByteArray(1, '\x01');
+                from = to;
+            }
         } else {
             // The stream's first four frames whole, then a junk byte after every second frame.
             hostile = bare.left(frameBoundary(bare, 4));
@@ -468,6 +556,17 @@ private Q_SLOTS:
         QVERIFY2(qAbs(mediainfoSeconds(clean) - parts) <= 0.06,
                  qPrintable(QString("%1 against %2").arg(mediainfoSeconds(clean)).arg(parts)));
 
+        if (kind.startsWith("every") || kind == "runs") {
+            // The seamless join keeps them too: the entry says no encoder delay, so its
+            // junction stays as it is and every frame is its own (for "runs", gathered from a
+            // second scan, as there are more runs than it keeps).
+            const QString seamless = path("hostile-seamless.mp3");
+            run = join(entries, seamless, {"--mp3-seamless"});
+            QVERIFY2(run.exitCode == 0, run.err.constData());
+            QCOMPARE(frameSums(seamless),
+                     frameSums(path("bare.mp3")) + frameSums(path("after.mp3")));
+        }
+
         // The default join with a header frame first: its count takes in every frame.
         QVERIFY(encode("lead.mp3", {"-b", "128"}, 1, 440));
         const QString mended = path("hostile-mended.mp3");
@@ -477,6 +576,54 @@ private Q_SLOTS:
             mediainfoSeconds(path("lead.mp3")) + mediainfoSeconds(path("bare.mp3"));
         QVERIFY2(qAbs(ffprobeSeconds(mended) - whole) <= 0.06,
                  qPrintable(QString("%1 against %2").arg(ffprobeSeconds(mended)).arg(whole)));
+    }
+
+    // An entry converted to the first file's format is read as the joins read entries they
+    // keep: long junk and a tag header that claims more than the file holds, in its middle,
+    // are passed over, and the music on both sides is converted and plays.
+    void convertedEntryPassesOverDamage_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("1500 junk bytes, mid-entry") << "junk";
+        QTest::newRow("ID3v2 header past the end, mid-entry") << "id3";
+    }
+    void convertedEntryPassesOverDamage()
+    {
+        QFETCH(QString, kind);
+        QVERIFY(encode("lead48.mp3", {"-b", "128", "--resample", "48"}, 1.5, 440));
+        QVERIFY(encode("bare.mp3", {"-t", "-b", "128"}, 6, 550));
+        const QByteArray bare = readFile(path("bare.mp3"));
+        const qint64 middle = frameBoundary(bare, 100);
+        const QByteArray damage = kind == "junk" ? QByteArray(1500, '\0') : id3HeaderPastEnd();
+        writeFile(path("damaged.mp3"), bare.left(middle) + damage + bare.mid(middle));
+        const QString out = path("damaged-join.mp3");
+        const Run run = join({path("lead48.mp3"), path("damaged.mp3")}, out, {"--mp3-seamless"});
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        // The lead's music, then the entry's six seconds at 48 kHz; the junction places the
+        // entry within half a frame of where it belongs.
+        const qint64 expected = playedSamples(path("lead48.mp3"), 2) +
+                                qRound64(playedSamples(path("bare.mp3"), 2) * 48 / 44.1);
+        const qint64 played = playedSamples(out, 2);
+        QVERIFY2(qAbs(played - expected) <= 1152,
+                 qPrintable(QString("%1 samples against %2").arg(played).arg(expected)));
+    }
+
+    // The disk filling while an entry is converted is the output's failure, named as any
+    // other full disk is; a file-size limit stands in for it (EFBIG).
+    void conversionOutOfRoom()
+    {
+        QVERIFY(encode("lead48.mp3", {"-b", "128", "--resample", "48"}, 1, 440));
+        QVERIFY(encode("long44.mp3", {"-b", "128"}, 12, 550));
+        const QString out = path("room.mp3");
+        writeFile(out, "earlier output");
+        const Run run = join({path("lead48.mp3"), path("long44.mp3")}, out, {"--mp3-seamless"}, {},
+                             "ulimit -f 100");
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.out.contains(" 0 nospace 27 " + QFile::encodeName(out) + "\n"),
+                 run.out.constData());
+        QVERIFY2(run.err.contains(QFile::encodeName(out) + ": "), run.err.constData());
+        QCOMPARE(readFile(out), QByteArray("earlier output"));
+        QVERIFY(staged().isEmpty());
     }
 
     // Lines that must fail, leaving the earlier output as it was and nothing staged.
@@ -492,6 +639,11 @@ private Q_SLOTS:
             << "replace" << clean << 1 << changed;
         QTest::newRow("overwritten in place between the passes")
             << "overwrite" << clean << 1 << changed;
+        const QStringList seamless{"--mp3-seamless"};
+        QTest::newRow("seamless: replaced by a file of the same size between the passes")
+            << "replace" << seamless << 1 << changed;
+        QTest::newRow("seamless: overwritten in place between the passes")
+            << "overwrite" << seamless << 1 << changed;
         QTest::newRow("a FIFO, refused before it is opened")
             << "fifo" << clean << 1 << QStringList{"second.mp3: is not a regular file"};
         QTest::newRow("a tag that runs past the end")
@@ -501,6 +653,14 @@ private Q_SLOTS:
             << "mixed" << clean << 1
             << QStringList{"second.mp3: is MPEG-2 Layer III, 22.05 kHz, mono, but the first file",
                            "is MPEG-1 Layer III, 44.1 kHz, stereo"};
+        const QStringList rateChange{"second.mp3: ",
+                                     "changes its sample rate/format inside the file"};
+        QTest::newRow("44.1 kHz, then 48 kHz inside the file")
+            << "ratechange" << clean << 1 << rateChange;
+        QTest::newRow("seamless: 44.1 kHz, then 48 kHz inside the file")
+            << "ratechange" << seamless << 1 << rateChange;
+        QTest::newRow("seamless, converted: 48 kHz, then 44.1 kHz inside the file")
+            << "ratechange48" << seamless << 1 << rateChange;
         QTest::newRow("mixed streams allowed")
             << "mixed" << QStringList{"--mp3-clean", "--allow-mixed"} << 0 << QStringList{};
         QTest::newRow("the output becomes a folder")
@@ -527,16 +687,27 @@ private Q_SLOTS:
             // build runs these rows.
             QSKIP("a preloaded shim cannot come before the sanitizers' runtime");
 #endif
-            environment << "LD_PRELOAD=" CHANGE_SOURCE_SHIM
-                        << "TRACKFUSE_SHIM_PATH=" + path("second.mp3")
-                        << "TRACKFUSE_SHIM_NEW=" +
-                               path(kind == "folder" ? "output.mp3" : "other.mp3")
-                        << "TRACKFUSE_SHIM_MODE=" + kind;
+            environment
+                << "LD_PRELOAD=" CHANGE_SOURCE_SHIM << "TRACKFUSE_SHIM_PATH=" + path("second.mp3")
+                << "TRACKFUSE_SHIM_NEW=" + path(kind == "folder" ? "output.mp3" : "other.mp3")
+                << "TRACKFUSE_SHIM_MODE=" + kind
+                // The seamless join opens the next file once more, to learn its format.
+                << QString("TRACKFUSE_SHIM_AT=%1").arg(options.contains("--mp3-seamless") ? 4 : 3);
         } else if (kind == "fifo") {
             QFile::remove(path("second.mp3"));
             QCOMPARE(::mkfifo(QFile::encodeName(path("second.mp3")).constData(), 0600), 0);
         } else if (kind == "tag") {
             writeFile(path("second.mp3"), id3HeaderPastEnd() + QByteArray(3000, 'x'));
+        } else if (kind.startsWith("ratechange")) {
+            // Five frames of one rate, then three seconds of the other.
+            const QStringList to48{"-t", "-b", "128", "--resample", "48"};
+            const QStringList at44{"-t", "-b", "128"};
+            const bool from48 = kind == "ratechange48";
+            QVERIFY(encode("opening.mp3", from48 ? to48 : at44, 0.5, 550));
+            QVERIFY(encode("rest.mp3", from48 ? at44 : to48, 3.1, 550));
+            const QByteArray opening = readFile(path("opening.mp3"));
+            writeFile(path("second.mp3"),
+                      opening.left(frameBoundary(opening, 5)) + readFile(path("rest.mp3")));
         } else if (kind == "mixed") {
             QFile::remove(path("second.mp3"));
             QVERIFY(encode("second.mp3", {"-m", "m", "--resample", "22.05", "-b", "32"}, 1.5, 550));

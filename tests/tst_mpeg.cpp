@@ -210,6 +210,10 @@ private Q_SLOTS:
             << four + Bytes(10, 0) + word(mpeg1Layer3) + Bytes(30, 0) + a + a << 6 << 44ull << 0ull;
         // The first frame counts only once the next header confirms it.
         QTest::newRow("unconfirmed first frame") << a + Bytes(9, 0) + a + a << 2 << 426ull << 0ull;
+        // A stray byte after every second frame hides no frame, from the first on.
+        const Bytes pair = a + b + Bytes(1, 0x01);
+        QTest::newRow("a stray byte after every second frame")
+            << pair + pair + pair << 6 << 3ull << 0ull;
         QTest::newRow("junk before the first frame") << Bytes(5, 0xFF) + five << 5 << 5ull << 0ull;
         QTest::newRow("truncated last frame")
             << five + Bytes(a.begin(), a.begin() + 100) << 5 << 100ull << 0ull;

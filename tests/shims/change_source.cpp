@@ -1,8 +1,9 @@
 // Preloaded into trackfuse-cmd by tests to stand for another program that changes files while
 // a join runs. On the third opening of TRACKFUSE_SHIM_PATH (a clean join's line opens it, its
 // frame scan reads it, its copy opens it last), the bytes of TRACKFUSE_SHIM_NEW take its place
-// first, renamed over it ("replace") or written into it ("overwrite"). Mode "folder" makes
-// TRACKFUSE_SHIM_NEW a folder at the first opening instead.
+// first, renamed over it ("replace") or written into it ("overwrite"). TRACKFUSE_SHIM_AT names
+// another opening (a seamless join also opens the next file early to learn its format). Mode
+// "folder" makes TRACKFUSE_SHIM_NEW a folder at the first opening instead.
 #include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
@@ -57,7 +58,8 @@ void changeIfDue(const char* name)
             ::mkdir(from, 0755);
         return;
     }
-    if (openings != 3)
+    const char* at = std::getenv("TRACKFUSE_SHIM_AT");
+    if (openings != (at ? std::atoi(at) : 3))
         return;
     const auto real = reinterpret_cast<Open>(::dlsym(RTLD_NEXT, "open"));
     const std::string bytes = readAll(from);
