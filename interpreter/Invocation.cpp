@@ -60,18 +60,26 @@ Invocation readInvocation(const std::vector<std::string_view>& arguments)
         }
         if (argument == "--") {
             optionsEnded = true;
-        } else if (argument == "--help") {
+        } else if (argument == "--help" || argument == "-h") {
             invocation.action = Invocation::Action::Help;
             return invocation;
         } else if (argument == "--version") {
             invocation.action = Invocation::Action::Version;
             return invocation;
-        } else if (argument == "-o") {
+        } else if (argument == "-o" || argument == "--output" ||
+                   argument.starts_with("--output=") ||
+                   (argument.starts_with("-o") && !argument.starts_with("--"))) {
+            // The GNU forms: "-o OUTPUT", "-oOUTPUT", "--output OUTPUT", "--output=OUTPUT".
             if (outputGiven)
                 return wrong("option '-o' is given twice; a join has one OUTPUT");
-            if (i + 1 == arguments.size())
-                return wrong("option '-o' needs an OUTPUT name");
-            invocation.output = std::string(arguments[++i]);
+            if (argument.starts_with("--output="))
+                invocation.output = std::string(argument.substr(9));
+            else if (argument != "-o" && argument != "--output")
+                invocation.output = std::string(argument.substr(2));
+            else if (i + 1 == arguments.size())
+                return wrong("option " + quoted(argument) + " needs an OUTPUT name");
+            else
+                invocation.output = std::string(arguments[++i]);
             if (invocation.output.empty())
                 return wrong("the OUTPUT name after '-o' is empty");
             // The output is built beside its name and renamed into place at the end, which

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <iostream>
@@ -50,7 +51,8 @@ const char help[] =
     "than 65536 bytes, a CR that does not end a line, and devices as sources.\n"
     "\n"
     "Options:\n"
-    "  -o OUTPUT       join the FILEs into OUTPUT, as one copy line would; a FILE\n"
+    "  -o, --output OUTPUT\n"
+    "                  join the FILEs into OUTPUT, as one copy line would; a FILE\n"
     "                  that fails is named in the message\n"
     "  --files-from LIST\n"
     "                  join the names that LIST holds (- for standard input), one\n"
@@ -86,7 +88,7 @@ const char help[] =
     "                  another rate, channel count or MPEG version is converted\n"
     "                  into the first file's format\n"
     "  --              ends the options: a SCRIPT or FILE may then begin with -\n"
-    "  --help          this text\n"
+    "  -h, --help      this text\n"
     "  --version       the version\n"
     "At most one of --mp3-header, --mp3-clean and --mp3-seamless is given.\n"
     "\n"
@@ -208,6 +210,28 @@ std::unique_ptr<ProgressChannel> progressFor(const Invocation& invocation)
 
 } // namespace
 
+namespace {
+
+// Whether what went to standard output got there; a full disk or a closed pipe is told, as
+// GNU programs tell it, rather than lost with a bare status.
+int writtenOut()
+{
+    // errno as the failed write left it: it may have failed while the text was put out.
+    if (std::cout.flush() && std::fflush(stdout) == 0)
+        return ExitSuccess;
+    const int error = errno;
+    // A reader that has gone (a pager quit early) is no failure to tell of.
+    if (error != EPIPE) {
+        std::cerr << "trackfuse-cmd: write error";
+        if (error != 0)
+            std::cerr << ": " << std::strerror(error);
+        std::cerr << std::endl;
+    }
+    return ExitFailed;
+}
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
     // Before anything is opened: no output may be given descriptor 0, 1 or 2.
@@ -220,10 +244,10 @@ int main(int argc, char* argv[])
     switch (invocation.action) {
     case Invocation::Action::Help:
         std::cout << usage << '\n' << help;
-        return std::cout.flush() ? ExitSuccess : ExitFailed;
+        return writtenOut();
     case Invocation::Action::Version:
         std::cout << "trackfuse-cmd " TRACKFUSE_VERSION "\n";
-        return std::cout.flush() ? ExitSuccess : ExitFailed;
+        return writtenOut();
     case Invocation::Action::Wrong:
         return wrongCall(invocation.error);
     case Invocation::Action::Script:

@@ -115,6 +115,8 @@ private Q_SLOTS:
     void withoutThreads();
     void manyConversions_data();
     void manyConversions();
+    void fullOutputIsTold_data();
+    void fullOutputIsTold();
 };
 
 void TestInterpreterCommandLine::invocation_data()
@@ -154,6 +156,20 @@ void TestInterpreterCommandLine::invocation_data()
     QTest::newRow("help wins") << QStringList{"x.bat", "--help"} << A::Help << "" << QStringList{}
                                << ""
                                << "";
+    QTest::newRow("-h is --help") << QStringList{"-h"} << A::Help << "" << QStringList{} << ""
+                                  << "";
+    QTest::newRow("join, --output=OUTPUT") << QStringList{"--output=o.mp3", "a.mp3"} << A::Join
+                                           << "o.mp3" << QStringList{"a.mp3"} << ""
+                                           << "";
+    QTest::newRow("join, --output OUTPUT") << QStringList{"--output", "o.mp3", "a.mp3"} << A::Join
+                                           << "o.mp3" << QStringList{"a.mp3"} << ""
+                                           << "";
+    QTest::newRow("join, -oOUTPUT")
+        << QStringList{"-oo.mp3", "a.mp3"} << A::Join << "o.mp3" << QStringList{"a.mp3"} << ""
+        << "";
+    QTest::newRow("--output without a name")
+        << QStringList{"a.mp3", "--output"} << A::Wrong << "" << QStringList{} << ""
+        << "option '--output' needs an OUTPUT";
     QTest::newRow("version") << QStringList{"--version"} << A::Version << "" << QStringList{} << ""
                              << "";
     QTest::newRow("unknown option as typed")
@@ -658,6 +674,26 @@ void TestInterpreterCommandLine::manyConversions()
     QCOMPARE(probe.err, QByteArray());
     QCOMPARE(QJsonDocument::fromJson(probe.out).object().value("chapters").toArray().size(),
              converted + 1);
+}
+
+// Help and version written where there is no room fail, and say why, as GNU programs do.
+void TestInterpreterCommandLine::fullOutputIsTold_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::newRow("help") << "--help";
+    QTest::newRow("version") << "--version";
+}
+
+void TestInterpreterCommandLine::fullOutputIsTold()
+{
+    QFETCH(QString, option);
+    QProcess process;
+    process.setStandardOutputFile("/dev/full");
+    process.start(cmdPath, {option});
+    const Run run = finishedRun(process);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains("trackfuse-cmd: write error: No space left on device"),
+             run.err.constData());
 }
 
 QTEST_GUILESS_MAIN(TestInterpreterCommandLine)
