@@ -594,6 +594,12 @@ void TestInterpreterCommandLine::withoutThreads()
     const bool root = ::geteuid() == 0;
     if (root && QStandardPaths::findExecutable("setpriv").isEmpty())
         QSKIP("a run held to the process limit needs setpriv as root");
+#ifdef __SANITIZE_ADDRESS__
+    // Run as another user, the sanitizers' runtime cannot write its reports into the build's
+    // folder; the normal build runs this test.
+    if (root)
+        QSKIP("the sanitizers' reports cannot be written by the user the run is held to");
+#endif
     if (!QFileInfo::exists(path("c48.mp3")))
         QVERIFY(makeMp3("c48.mp3", 330, {"--resample", "48"}));
     if (!QFileInfo::exists(path("long.mp3")))
@@ -646,6 +652,11 @@ void TestInterpreterCommandLine::manyConversions()
     QFETCH(int, openFiles);
     QFETCH(int, exitCode);
     QFETCH(QByteArray, message);
+#ifdef __SANITIZE_ADDRESS__
+    // The sanitizers' runtime needs descriptors of its own; the normal build runs this row.
+    if (openFiles < 16)
+        QSKIP("a descriptor limit this low starves the sanitizers' runtime");
+#endif
     if (!QFileInfo::exists(path("short48.mp3")))
         QVERIFY(makeMp3("short48.mp3", 330, {"--resample", "48"}, 0.3));
     const int converted = 300;
