@@ -104,15 +104,17 @@ void SeamlessJoin::build(StagedFile& target, const CleanJoin::Entries& entries,
         codec::JunctionPlanner before; // as it was before it was taken in
     };
     std::optional<Waiting> waiting;
+    // A junction keeps its gap because of entry `index`: said rather than left to be heard.
+    const auto tellGap = [&](std::size_t index, std::string_view why) {
+        if (reporter.gapKept)
+            reporter.gapKept(entries[index].line, entries[index].index, why, entries[index].name);
+    };
     // Joins the waiting entry as it stands: its junction before it keeps its gap.
     const auto settle = [&] {
         *planner = waiting->before;
         planner->place(waiting->timing, false);
-        const std::size_t index = waiting->index;
-        starts[index] = planner->last().musicStart;
-        if (reporter.gapKept)
-            reporter.gapKept(entries[index].line, entries[index].index, "short",
-                             entries[index].name);
+        starts[waiting->index] = planner->last().musicStart;
+        tellGap(waiting->index, "short");
         previous = std::move(waiting->scanned);
         waiting.reset();
     };
@@ -238,7 +240,7 @@ void SeamlessJoin::build(StagedFile& target, const CleanJoin::Entries& entries,
         // The entry before this one, whose frames are kept: the one before a waiting entry.
         const std::size_t earlierIndex = waiting ? waiting->index - 1 : i - 1;
         const codec::JunctionPlanner before = *planner;
-        // Why a junction keeps its gap, and whose it is, said rather than left to be heard.
+        // Why a junction would keep its gap, and whose it is.
         std::string_view why = "failed";
         std::size_t blamed = i;
         if (i > 0 && !encodable(format)) {
@@ -351,15 +353,12 @@ void SeamlessJoin::build(StagedFile& target, const CleanJoin::Entries& entries,
                 blamed = i - 1;
             }
             planner->place(timing, false);
-            if (reporter.gapKept)
-                reporter.gapKept(entries[blamed].line, entries[blamed].index, why,
-                                 entries[blamed].name);
+            tellGap(blamed, why);
         } else if (!seamless) {
             *planner = before;
             planner->place(timing, false);
-            if (i > 0 && reporter.gapKept)
-                reporter.gapKept(entries[blamed].line, entries[blamed].index, why,
-                                 entries[blamed].name);
+            if (i > 0)
+                tellGap(blamed, why);
         }
         audioBytes += audio.bytes;
         starts[i] = planner->last().musicStart;
